@@ -1,0 +1,125 @@
+#pragma once
+
+#include "velmoor/dataaccess/bookmark.h"
+#include "velmoor/dataaccess/data_change.h"
+#include "velmoor/dataaccess/field.h"
+#include "velmoor/dataaccess/locate_options.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace velmoor::da {
+
+class Database;
+namespace detail {
+struct SelectSpec;
+struct DataSetState;
+} // namespace detail
+
+// What tables and queries have in common: a set of records read from a
+// database in chunks as the cursor or a view needs them, with fields, a
+// cursor, bookmarks, a record count, a filter and locate.
+//
+// Every failure raises velmoor::da::Error with the database's own message.
+// Rows are numbered from 0; recNo() is the 1-based number of the original.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    ~DataSet() override;
+
+    // The alias name of the database the data set reads; the session opens
+    // that database when the data set opens.
+    QString databaseName() const;
+    void setDatabaseName(const QString &name);
+    // The database the data set is open on, or nullptr while closed.
+    Database *database() const;
+
+    void open();
+    void close();
+    bool active() const;
+    void setActive(bool on);
+    // Close and open again, keeping filter; the cursor goes to the first record.
+    void refresh();
+
+    int fieldCount() const;
+    const Field &field(int index) const;
+    const Field *findField(const QString &name) const; // ignoring letter case
+    const Field &fieldByName(const QString &name) const; // raises when absent
+    QStringList fieldNames() const;
+
+    // Cursor.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const; // after next() ran past the last record, or empty
+    bool bof() const;
+    bool isEmpty() const;
+    int recNo() const;      // 1-based; 0 when there is no current record
+    int currentRow() const; // 0-based; -1 when there is no current record
+    void moveTo(int row);   // to the nearest existing record
+
+    // Values of the current record.
+    QVariant fieldValue(int field) const;
+    QString fieldText(int field) const;
+
+    // Random access for views: reads the chunk that holds the row when it is
+    // not in memory. Invalid QVariant beyond the last record.
+    QVariant valueAt(int row, int field);
+    QString textAt(int row, int field);
+
+    // One count query per open, refresh or filter change; cursor moves reuse it.
+    int recordCount();
+
+    Bookmark bookmark() const;
+    void gotoBookmark(const Bookmark &mark);
+    void freeBookmark(Bookmark &mark);
+
+    // A boolean SQL expression that the database applies to the rows.
+    QString filter() const;
+    void setFilter(const QString &expression);
+    bool filtered() const;
+    // Switching it on raises the database's error when it rejects the
+    // expression; the flag then stays off.
+    void setFiltered(bool on);
+
+    // First record, from the start in the current order and filter, whose
+    // field text equals (or with loPartialKey begins with) the value. Moves
+    // the cursor there and answers true; answers false and leaves the cursor
+    // when there is none.
+    bool locate(const QString &fieldName, const QString &value, LocateOptions options);
+
+    // Attached views stop following the cursor until enableControls(); calls nest.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // Editing. canModify() tells whether the data set can be changed; the
+    // changes are posted at once, by the table's key (the rowid for SQLite).
+    virtual bool canModify() const;
+    void setFieldValue(int row, int field, const QVariant &value);
+    void appendRecord(const QVariantList &values); // the cursor goes to the new record
+    void deleteRecord();                           // the current record
+
+signals:
+    void dataChange(velmoor::da::DataChange change);
+
+protected:
+    explicit DataSet(QObject *parent = nullptr);
+
+    // The statement the subclass reads from, without filter.
+    virtual detail::SelectSpec selectSpec(Database &db) const = 0;
+    // Called after the database connection closed under the data set.
+    void closeForDisconnect();
+
+    detail::DataSetState &state() const { return *d_; }
+
+private:
+    friend class Database;
+    std::unique_ptr<detail::DataSetState> d_;
+};
+
+} // namespace velmoor::da
