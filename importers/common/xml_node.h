@@ -1,0 +1,49 @@
+// A node of a loaded XML document, offering just what the readers use. Names,
+// value texts and attribute texts come back in the document's internal form;
+// XmlDocument turns them into 8-bit or Unicode text.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace velmoor::importers {
+
+class XmlNode {
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node_struct *node) : node_(node) {}
+
+    explicit operator bool() const { return node_ != nullptr; }
+
+    // The element's name as written, namespace prefix included.
+    std::string_view name() const;
+    bool nameIs(std::string_view name) const; // ignoring ASCII letter case
+
+    // Children in document order: elements, comments, CDATA sections and the
+    // runs of text that follow another child. A run of text standing first is
+    // the element's value text, not a child.
+    std::vector<XmlNode> children() const;
+
+    // For an element: the first run of text inside it when no other child
+    // comes before it, else empty. For a comment, CDATA section or run of
+    // text: its own text.
+    std::string_view valueText() const;
+
+    // Depth first, in document order, names compared ignoring ASCII case.
+    XmlNode firstDescendant(std::string_view name) const;
+    std::vector<XmlNode> allDescendants(std::string_view name) const;
+
+    // Attribute whose name as written equals name ignoring ASCII case; its
+    // value with entities resolved, or empty when there is none.
+    std::string_view attribute(std::string_view name) const;
+    bool hasAttribute(std::string_view name) const;
+
+private:
+    pugi::xml_node_struct *node_ = nullptr;
+};
+
+} // namespace velmoor::importers

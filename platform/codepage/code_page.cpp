@@ -1,0 +1,160 @@
+#include "codepage/code_page.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <iconv.h>
+
+namespace velmoor::codepage {
+
+namespace {
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+bool isAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Length of the UTF-8 sequence at text[pos], or 1 when it is broken, so that
+// a faulty byte costs exactly one "?".
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    std::size_t n = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 1;
+    if (n == 1 || pos + n > text.size())
+        return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+enum class Step { Done, Invalid, Incomplete };
+
+// Converts as much of *in as iconv takes, appending to out; reports why it
+// stopped.
+Step convertRun(iconv_t cd, std::string_view &in, std::string &out) {
+    char buffer[16384];
+    char *src = const_cast<char *>(in.data());
+    std::size_t srcLeft = in.size();
+    Step step = Step::Done;
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        std::size_t dstLeft = sizeof buffer;
+        const std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (r != static_cast<std::size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        step = errno == EINVAL ? Step::Incomplete : Step::Invalid;
+        break;
+    }
+    in = std::string_view(src, srcLeft);
+    return step;
+}
+
+} // namespace
+
+std::string systemCodePageName() {
+    const char *cp = std::getenv("VELMOOR_CODEPAGE");
+    return cp && *cp ? cp : "CP1251";
+}
+
+CodePage::CodePage(const std::string &name) : name_(name) {
+    iconv_t to = iconv_open(name_.c_str(), "UTF-8");
+    iconv_t from = iconv_open("UTF-8", name_.c_str());
+    if (to == kNoConverter || from == kNoConverter) {
+        if (to != kNoConverter)
+            iconv_close(to);
+        if (from != kNoConverter)
+            iconv_close(from);
+        name_ = "ISO-8859-1";
+        to = iconv_open(name_.c_str(), "UTF-8");
+        from = iconv_open("UTF-8", name_.c_str());
+    }
+    toCp_ = to;
+    fromCp_ = from;
+    learnLeadBytes();
+}
+
+CodePage::~CodePage() {
+    iconv_close(static_cast<iconv_t>(toCp_));
+    iconv_close(static_cast<iconv_t>(fromCp_));
+}
+
+void CodePage::learnLeadBytes() {
+    // A byte that iconv calls an incomplete character on its own starts a
+    // multibyte character of this code page.
+    iconv_t cd = static_cast<iconv_t>(fromCp_);
+    for (int b = 0; b < 256; ++b) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const char byte = static_cast<char>(b);
+        std::string_view in(&byte, 1);
+        std::string out;
+        lead_[b] = convertRun(cd, in, out) == Step::Incomplete;
+        multibyte_ = multibyte_ || lead_[b];
+    }
+}
+
+std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
+    if (pos >= text.size())
+        return 0;
+    if (!multibyte_ || !lead_[static_cast<unsigned char>(text[pos])])
+        return 1;
+    iconv_t cd = static_cast<iconv_t>(fromCp_);
+    for (std::size_t n = 2; n <= 4 && pos + n <= text.size(); ++n) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        std::string_view in = text.substr(pos, n);
+        std::string out;
+        const Step step = convertRun(cd, in, out);
+        if (step == Step::Done)
+            return n;
+        if (step == Step::Invalid)
+            return 1;
+    }
+    // A lead byte cut off at the end: the rest of the text is that character.
+    return std::min<std::size_t>(2, text.size() - pos);
+}
+
+std::string CodePage::fromUnicode(std::string_view utf8) const {
+    if (isAscii(utf8))
+        return std::string(utf8);
+    iconv_t cd = static_cast<iconv_t>(toCp_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Step step = convertRun(cd, utf8, out);
+        if (step == Step::Done)
+            break;
+        out += '?';
+        if (step == Step::Incomplete)
+            break;
+        utf8.remove_prefix(utf8SequenceLength(utf8, 0));
+    }
+    return out;
+}
+
+std::string CodePage::toUnicode(std::string_view text) const {
+    if (isAscii(text))
+        return std::string(text);
+    iconv_t cd = static_cast<iconv_t>(fromCp_);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(text.size() * 2);
+    while (!text.empty()) {
+        const Step step = convertRun(cd, text, out);
+        if (step == Step::Done)
+            break;
+        out += '?';
+        if (step == Step::Incomplete)
+            break;
+        text.remove_prefix(1);
+    }
+    return out;
+}
+
+} // namespace velmoor::codepage

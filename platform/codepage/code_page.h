@@ -1,0 +1,49 @@
+// The system 8-bit code page: the text of the plug-in boundary. Elsewhere than
+// Windows it is the iconv code page named by VELMOOR_CODEPAGE (default CP1251).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmoor::codepage {
+
+// The name of the system code page as iconv knows it.
+std::string systemCodePageName();
+
+class CodePage {
+public:
+    // Opens the conversions of the named code page; an unknown name falls back
+    // to Latin-1 so that text still passes byte for byte.
+    explicit CodePage(const std::string &name = systemCodePageName());
+    ~CodePage();
+    CodePage(const CodePage &) = delete;
+    CodePage &operator=(const CodePage &) = delete;
+
+    // UTF-8 -> code page. Every character the code page cannot hold becomes
+    // one "?"; a broken UTF-8 sequence becomes "?" as well.
+    std::string fromUnicode(std::string_view utf8) const;
+
+    // Code page -> UTF-8. A byte the code page does not define becomes "?".
+    std::string toUnicode(std::string_view text) const;
+
+    // Length in bytes of the code page character starting at text[pos]: 1 for
+    // single-byte code pages, 2 (or more) for the lead byte of a multibyte one.
+    // Never runs past the end of text.
+    std::size_t charLength(std::string_view text, std::size_t pos) const;
+
+    const std::string &name() const { return name_; }
+
+private:
+    void learnLeadBytes();
+
+    std::string name_;
+    void *toCp_ = nullptr;   // iconv_t UTF-8 -> code page
+    void *fromCp_ = nullptr; // iconv_t code page -> UTF-8
+    bool multibyte_ = false;
+    std::array<bool, 256> lead_{};
+};
+
+} // namespace velmoor::codepage
