@@ -6,9 +6,6 @@
 
 namespace velmoor::host {
 
-// The code page the plug-ins speak: VELMOOR_CODEPAGE, default CP1251.
-std::string systemCodePage();
-
 // Converts 8-bit text of the system code page to UTF-8; bytes that do not
 // convert are shown as "?".
 std::string toTerminal(std::string_view text);
