@@ -34,7 +34,7 @@ bool PluginLibrary::name(std::uint8_t index, std::string &out) const {
     // A canary length byte tells an untouched buffer from an empty answer.
     unsigned char buffer[VELMOOR_NAME_BUFFER_SIZE];
     std::memset(buffer, 0xA5, sizeof buffer);
-    reinterpret_cast<VelmoorGetNameFn>(symbol("GetName"))(buffer, index);
+    nameFunction()(buffer, index);
     bool untouched = true;
     for (unsigned char b : buffer)
         untouched = untouched && b == 0xA5;
@@ -42,6 +42,10 @@ bool PluginLibrary::name(std::uint8_t index, std::string &out) const {
         return false;
     out.assign(reinterpret_cast<const char *>(buffer) + 1, buffer[0]);
     return true;
+}
+
+VelmoorGetNameFn PluginLibrary::nameFunction() const {
+    return reinterpret_cast<VelmoorGetNameFn>(symbol("GetName"));
 }
 
 VelmoorImportExecuteFn PluginLibrary::importExecute() const {

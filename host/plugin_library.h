@@ -20,6 +20,7 @@ public:
     // the plug-in left the buffer untouched.
     bool name(std::uint8_t index, std::string &out) const;
 
+    VelmoorGetNameFn nameFunction() const;
     VelmoorImportExecuteFn importExecute() const;
     VelmoorToolExecuteFn toolExecute() const;
 
