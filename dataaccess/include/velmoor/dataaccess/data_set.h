@@ -46,7 +46,7 @@ public:
 
     int fieldCount() const;
     const Field &field(int index) const;
-    const Field *findField(const QString &name) const; // ignoring letter case
+    const Field *findField(const QString &name) const;   // ignoring letter case
     const Field &fieldByName(const QString &name) const; // raises when absent
     QStringList fieldNames() const;
 

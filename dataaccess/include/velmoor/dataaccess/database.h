@@ -12,9 +12,11 @@ namespace velmoor::da {
 
 class DataSet;
 class Session;
+class Database;
 namespace detail {
 struct DatabaseState;
-}
+DatabaseState &stateOf(Database &db);
+} // namespace detail
 
 // A connection to the database of one alias, owned by the session. The
 // data sets that use it close when it disconnects.
@@ -52,6 +54,7 @@ signals:
 private:
     friend class Session;
     friend class DataSet;
+    friend detail::DatabaseState &detail::stateOf(Database &db);
     Database(Session &session, const QString &aliasName);
     std::unique_ptr<detail::DatabaseState> d_;
 };

@@ -1,0 +1,420 @@
+#include "velmoor/dataaccess/data_set.h"
+
+#include "busy_cursor.h"
+#include "column_types.h"
+#include "data_set_state.h"
+#include "database_state.h"
+#include "sql_text.h"
+#include "value_text.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/session.h"
+#include "velmoor/dataaccess/table.h"
+
+#include <QSqlRecord>
+
+namespace velmoor::da {
+
+using detail::DataSetState;
+
+DataSet::DataSet(QObject *parent) : QObject(parent), d_(std::make_unique<DataSetState>()) {}
+
+DataSet::~DataSet() {
+    try {
+        d_->rows.reset();
+    } catch (...) {
+    }
+}
+
+QString DataSet::databaseName() const {
+    return d_->databaseName;
+}
+
+void DataSet::setDatabaseName(const QString &name) {
+    if (d_->active && name != d_->databaseName)
+        close();
+    d_->databaseName = name;
+}
+
+Database *DataSet::database() const {
+    return d_->active ? d_->db.data() : nullptr;
+}
+bool DataSet::active() const {
+    return d_->active;
+}
+void DataSet::setActive(bool on) {
+    on ? open() : close();
+}
+
+namespace {
+
+void requireActive(const DataSetState &d) {
+    if (!d.active)
+        throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+} // namespace
+
+// Runs the read statement with the current filter and takes the fields from it.
+static void startReading(DataSet *self, DataSetState &d, Database &db) {
+    const bool sqlite = db.kind() == DatabaseKind::SQLite;
+    const detail::SelectSpec spec = d.spec;
+    const QString filter = d.activeFilter();
+    std::vector<detail::ColumnType> columns;
+    auto rows = std::make_unique<detail::RowWindow>(
+        db,
+        [spec, filter, sqlite](int offset) {
+            return detail::readStatementFrom(spec, filter, offset, sqlite);
+        },
+        spec.values, [&](const QSqlQuery &q) { columns = detail::inspectColumns(db.kind(), q); });
+    const QSqlRecord record = rows->record();
+    columns.resize(size_t(record.count()));
+    detail::typeFromValues(columns, rows->row(0));
+    if (db.kind() == DatabaseKind::PostgreSQL)
+        detail::markSerialColumns(db, columns);
+
+    d.fields.clear();
+    d.keyIndexes.clear();
+    const int visible = record.count() - spec.hiddenColumns;
+    for (int i = 0; i < visible; ++i)
+        d.fields.push_back(std::make_unique<Field>(
+            self, i, record.fieldName(i), columns[size_t(i)].type, columns[size_t(i)].size));
+    for (const QString &key : spec.keyResultColumns) {
+        const int at = record.indexOf(key);
+        if (at >= 0)
+            d.keyIndexes << at;
+    }
+    d.rows = std::move(rows);
+    d.current = d.rows->row(0) ? 0 : -1;
+    d.bof = true;
+    d.eof = d.current < 0;
+    d.count = -1;
+}
+
+void DataSet::open() {
+    if (d_->active)
+        return;
+    if (d_->databaseName.trimmed().isEmpty())
+        if (auto *table = qobject_cast<Table *>(this); table && !table->tableName().isEmpty())
+            throw Error(QStringLiteral("Local tables are not supported yet"));
+    detail::BusyCursor busy;
+    Database &db = Session::defaultSession().openDatabase(d_->databaseName);
+    d_->spec = selectSpec(db);
+    startReading(this, *d_, db);
+    d_->db = &db;
+    auto &sets = detail::stateOf(db).dataSets;
+    if (!sets.contains(this))
+        sets << this;
+    d_->active = true;
+    emit dataChange(DataChange::Opened);
+}
+
+void DataSet::close() {
+    if (!d_->active)
+        return;
+    d_->rows.reset();
+    d_->fields.clear();
+    d_->keyIndexes.clear();
+    d_->active = false;
+    d_->current = -1;
+    d_->eof = d_->bof = true;
+    d_->count = -1;
+    if (d_->db)
+        detail::stateOf(*d_->db).dataSets.removeAll(this);
+    emit dataChange(DataChange::Closed);
+}
+
+void DataSet::closeForDisconnect() {
+    d_->db = nullptr; // the database forgets its data sets itself
+    close();
+}
+
+void DataSet::refresh() {
+    requireActive(*d_);
+    close();
+    open();
+}
+
+int DataSet::fieldCount() const {
+    return int(d_->fields.size());
+}
+
+const Field &DataSet::field(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw Error(QStringLiteral("Field index out of range"));
+    return *d_->fields[size_t(index)];
+}
+
+const Field *DataSet::findField(const QString &name) const {
+    for (const auto &f : d_->fields)
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+const Field &DataSet::fieldByName(const QString &name) const {
+    if (const Field *f = findField(name))
+        return *f;
+    throw Error(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+QStringList DataSet::fieldNames() const {
+    QStringList out;
+    for (const auto &f : d_->fields)
+        out << f->name();
+    return out;
+}
+
+void DataSet::first() {
+    requireActive(*d_);
+    const int before = d_->current;
+    d_->current = d_->rows->row(0) ? 0 : -1;
+    d_->bof = true;
+    d_->eof = d_->current < 0;
+    if (before != d_->current)
+        emit dataChange(DataChange::CursorMoved);
+}
+
+void DataSet::next() {
+    requireActive(*d_);
+    if (d_->current < 0 || !d_->rows->row(d_->current + 1)) {
+        d_->eof = true; // the cursor stays on the last record
+        return;
+    }
+    ++d_->current;
+    d_->bof = false;
+    emit dataChange(DataChange::CursorMoved);
+}
+
+void DataSet::prior() {
+    requireActive(*d_);
+    if (d_->current <= 0) {
+        d_->bof = true;
+        return;
+    }
+    --d_->current;
+    d_->eof = false;
+    emit dataChange(DataChange::CursorMoved);
+}
+
+void DataSet::last() {
+    requireActive(*d_);
+    const int count = recordCount();
+    moveTo(count - 1);
+    d_->eof = true;
+}
+
+bool DataSet::eof() const {
+    return d_->eof;
+}
+bool DataSet::bof() const {
+    return d_->bof;
+}
+bool DataSet::isEmpty() const {
+    return !d_->active || d_->current < 0;
+}
+int DataSet::recNo() const {
+    return d_->current + 1;
+}
+int DataSet::currentRow() const {
+    return d_->current;
+}
+
+void DataSet::moveTo(int row) {
+    requireActive(*d_);
+    if (row < 0)
+        row = 0;
+    int target = row;
+    if (!d_->rows->row(target)) {
+        // Past the end: the last record, wherever that is.
+        target = recordCount() - 1;
+        if (target >= 0 && !d_->rows->row(target))
+            target = -1;
+    }
+    const bool moved = target != d_->current;
+    d_->current = target;
+    d_->bof = target <= 0;
+    d_->eof = target < 0;
+    if (moved)
+        emit dataChange(DataChange::CursorMoved);
+}
+
+QVariant DataSet::fieldValue(int field) const {
+    if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
+        return {};
+    const detail::Row *r = d_->rows->row(d_->current);
+    return r ? (*r)[size_t(field)] : QVariant();
+}
+
+QString DataSet::fieldText(int field) const {
+    if (field < 0 || field >= fieldCount())
+        return {};
+    return detail::valueText(fieldValue(field), d_->fields[size_t(field)]->dataType());
+}
+
+QVariant DataSet::valueAt(int row, int field) {
+    if (!d_->active || field < 0 || field >= fieldCount())
+        return {};
+    const detail::Row *r = d_->rows->row(row);
+    return r ? (*r)[size_t(field)] : QVariant();
+}
+
+QString DataSet::textAt(int row, int field) {
+    if (field < 0 || field >= fieldCount())
+        return {};
+    return detail::valueText(valueAt(row, field), d_->fields[size_t(field)]->dataType());
+}
+
+int DataSet::recordCount() {
+    if (!d_->active)
+        return 0;
+    if (d_->count >= 0)
+        return d_->count;
+    if (d_->rows->knownCount() >= 0) {
+        d_->count = d_->rows->knownCount();
+        return d_->count;
+    }
+    detail::BusyCursor busy;
+    QSqlQuery q = detail::runStatement(
+        *d_->db, detail::countStatement(d_->spec, d_->activeFilter()), d_->spec.values, false);
+    d_->count = q.next() ? q.value(0).toInt() : 0;
+    return d_->count;
+}
+
+QString DataSet::filter() const {
+    return d_->filter;
+}
+
+void DataSet::setFilter(const QString &expression) {
+    if (expression == d_->filter)
+        return;
+    d_->filter = expression;
+    if (d_->active && d_->filtered)
+        setFiltered(true); // re-read with the new expression
+}
+
+bool DataSet::filtered() const {
+    return d_->filtered;
+}
+
+void DataSet::setFiltered(bool on) {
+    if (!d_->active) {
+        d_->filtered = on;
+        return;
+    }
+    const bool was = d_->filtered;
+    d_->filtered = on;
+    detail::BusyCursor busy;
+    try {
+        startReading(this, *d_, *d_->db);
+    } catch (...) {
+        // The database rejected the expression: the flag stays off. Rows read
+        // under an older expression are read again without one.
+        d_->filtered = false;
+        if (was) {
+            startReading(this, *d_, *d_->db);
+            emit dataChange(DataChange::FilterApplied);
+        }
+        throw;
+    }
+    emit dataChange(DataChange::FilterApplied);
+}
+
+bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptions options) {
+    requireActive(*d_);
+    const Field &f = fieldByName(fieldName);
+    const Qt::CaseSensitivity cs =
+        options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool partial = options.testFlag(loPartialKey);
+    const auto matches = [&](const QVariant &v) {
+        const QString text = detail::valueText(v, f.dataType());
+        return partial ? text.startsWith(value, cs) : text.compare(value, cs) == 0;
+    };
+    detail::BusyCursor busy;
+    // A scan of its own, in the data set's order and filter, so that the
+    // rows kept for the views stay as they are.
+    detail::RowWindow scan(
+        *d_->db,
+        [this](int offset) {
+            return detail::readStatementFrom(d_->spec, d_->activeFilter(), offset,
+                                             d_->db->kind() == DatabaseKind::SQLite);
+        },
+        d_->spec.values);
+    for (int row = 0;; ++row) {
+        const detail::Row *r = scan.row(row);
+        if (!r)
+            return false;
+        if (matches((*r)[size_t(f.index())])) {
+            moveTo(row);
+            return true;
+        }
+    }
+}
+
+void DataSet::disableControls() {
+    ++d_->controlsOff;
+}
+
+void DataSet::enableControls() {
+    if (d_->controlsOff > 0 && --d_->controlsOff == 0)
+        emit dataChange(DataChange::ControlsEnabled);
+}
+
+bool DataSet::controlsDisabled() const {
+    return d_->controlsOff > 0;
+}
+
+Bookmark DataSet::bookmark() const {
+    Bookmark mark;
+    if (!d_->active || d_->current < 0)
+        return mark;
+    mark.row = d_->current;
+    if (const detail::Row *r = d_->rows->row(d_->current))
+        for (int k : d_->keyIndexes)
+            mark.key << (*r)[size_t(k)];
+    return mark;
+}
+
+void DataSet::gotoBookmark(const Bookmark &mark) {
+    requireActive(*d_);
+    if (!mark.isValid())
+        throw Error(QStringLiteral("Invalid bookmark"));
+    // The same record when it is still where it was, else its position by key.
+    int row = mark.row;
+    const auto keyAt = [&](int at) {
+        QVariantList key;
+        if (const detail::Row *r = d_->rows->row(at))
+            for (int k : d_->keyIndexes)
+                key << (*r)[size_t(k)];
+        return key;
+    };
+    if (!mark.key.isEmpty() && keyAt(row) != mark.key && !d_->spec.orderBy.isEmpty()) {
+        QStringList conditions;
+        QVariantList values = d_->spec.values;
+        QString lhs, rhs;
+        for (int i = 0; i < d_->spec.keyColumns.size(); ++i) {
+            lhs += (i ? QStringLiteral(", ") : QStringLiteral("")) + d_->spec.keyColumns.at(i);
+            values << mark.key.value(i);
+            const QString n = QString::number(values.size());
+            rhs += (i ? QStringLiteral(", ") : QStringLiteral("")) +
+                   (d_->db->kind() == DatabaseKind::PostgreSQL ? u'$' + n : u'?' + n);
+        }
+        QString where =
+            QStringLiteral("(") + lhs + QStringLiteral(") < (") + rhs + QStringLiteral(")");
+        if (!d_->activeFilter().isEmpty())
+            where += QStringLiteral(" AND (") + d_->activeFilter() + QStringLiteral(")");
+        QSqlQuery q = detail::runStatement(*d_->db,
+                                           QStringLiteral("SELECT COUNT(*) FROM ") +
+                                               d_->spec.source + QStringLiteral(" WHERE ") + where,
+                                           values, false);
+        if (q.next())
+            row = q.value(0).toInt();
+    }
+    moveTo(row);
+}
+
+void DataSet::freeBookmark(Bookmark &mark) {
+    mark = Bookmark{};
+}
+
+} // namespace velmoor::da

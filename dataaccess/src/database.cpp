@@ -1,0 +1,224 @@
+#include "velmoor/dataaccess/database.h"
+
+#include "busy_cursor.h"
+#include "database_state.h"
+#include "row_window.h"
+#include "velmoor/dataaccess/alias_file.h"
+#include "velmoor/dataaccess/data_set.h"
+#include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/login_prompt.h"
+#include "velmoor/dataaccess/session.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace velmoor::da {
+
+namespace detail {
+
+DatabaseState &stateOf(Database &db) {
+    return *db.d_;
+}
+
+QString errorText(const QSqlError &error) {
+    const QString server = error.databaseText().trimmed();
+    return server.isEmpty() ? error.text().trimmed() : server;
+}
+
+void claimConnection(Database &db, RowWindow *owner, bool write) {
+    DatabaseState &s = stateOf(db);
+    // SQLite reads side by side on one connection; only a write can change
+    // what an open stream would deliver.
+    if (s.streaming && s.streaming != owner && (write || s.kind == DatabaseKind::PostgreSQL))
+        s.streaming->park();
+}
+
+void releaseConnection(Database &db, RowWindow *owner) {
+    DatabaseState &s = stateOf(db);
+    if (s.streaming == owner)
+        s.streaming = nullptr;
+}
+
+QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
+                       RowWindow *owner, bool forwardOnly) {
+    if (!db.connected())
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    claimConnection(db, owner, write);
+    QSqlQuery query(db.connection());
+    query.setForwardOnly(forwardOnly);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values.at(i));
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        const QString text = errorText(query.lastError());
+        // A server that went away leaves the connection unusable: say so,
+        // and let the data sets close instead of failing at every call.
+        if (db.kind() == DatabaseKind::PostgreSQL && !db.connection().isOpen())
+            db.setConnected(false);
+        throw Error(text);
+    }
+    return query;
+}
+
+} // namespace detail
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("velmoor-da-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+bool demandsPassword(const QString &message) {
+    return message.contains(QStringLiteral("no password supplied")) ||
+           message.contains(QStringLiteral("password authentication failed"));
+}
+
+} // namespace
+
+Database::Database(Session &session, const QString &aliasName)
+    : d_(std::make_unique<detail::DatabaseState>()) {
+    d_->session = &session;
+    d_->aliasName = aliasName;
+    d_->connectionName = nextConnectionName();
+    const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
+    d_->kind = databaseKindFromText(aliases.value(aliasName, QStringLiteral("TYPE")));
+}
+
+Database::~Database() {
+    try {
+        setConnected(false);
+    } catch (...) {
+    }
+    if (QSqlDatabase::contains(d_->connectionName))
+        QSqlDatabase::removeDatabase(d_->connectionName);
+}
+
+QString Database::databaseName() const {
+    return d_->aliasName;
+}
+DatabaseKind Database::kind() const {
+    return d_->kind;
+}
+Session &Database::session() const {
+    return *d_->session;
+}
+bool Database::connected() const {
+    return d_->connected;
+}
+
+QSqlDatabase Database::connection() const {
+    return QSqlDatabase::database(d_->connectionName, false);
+}
+
+void Database::setConnected(bool on) {
+    if (on == d_->connected)
+        return;
+    if (!on) {
+        // The data sets close first: their statements must end before the connection.
+        const auto sets = d_->dataSets;
+        for (const auto &ds : sets)
+            if (ds)
+                ds->closeForDisconnect();
+        d_->dataSets.clear();
+        d_->streaming = nullptr;
+        if (QSqlDatabase::contains(d_->connectionName)) {
+            QSqlDatabase::database(d_->connectionName, false).close();
+            QSqlDatabase::removeDatabase(d_->connectionName);
+        }
+        d_->connected = false;
+        emit connectedChanged(false);
+        return;
+    }
+
+    detail::BusyCursor busy;
+    const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
+    if (!aliases.contains(d_->aliasName))
+        throw Error(QStringLiteral("Unknown database: %1").arg(d_->aliasName));
+    const auto param = [&](const char *name) {
+        return aliases.value(d_->aliasName, QString::fromLatin1(name));
+    };
+    d_->kind = databaseKindFromText(param("TYPE"));
+    QSqlDatabase db;
+    switch (d_->kind) {
+    case DatabaseKind::SQLite: {
+        const QString path = param("PATH");
+        if (path.isEmpty())
+            throw Error(
+                QStringLiteral("Alias %1 names no database file (PATH)").arg(d_->aliasName));
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->connectionName);
+        db.setDatabaseName(path);
+        break;
+    }
+    case DatabaseKind::PostgreSQL: {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d_->connectionName);
+        db.setHostName(param("SERVER NAME"));
+        const QString port = param("PORT");
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+        db.setDatabaseName(param("DATABASE NAME"));
+        db.setUserName(param("USER NAME"));
+        break;
+    }
+    case DatabaseKind::Standard:
+        throw Error(QStringLiteral("Local tables are not supported yet"));
+    case DatabaseKind::Unknown:
+        throw Error(QStringLiteral("Alias %1 has an unknown TYPE \"%2\"")
+                        .arg(d_->aliasName, param("TYPE")));
+    }
+    if (!db.isValid()) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d_->connectionName);
+        throw Error(QStringLiteral("No SQL driver for alias %1").arg(d_->aliasName));
+    }
+    bool ok = db.open();
+    if (!ok && d_->kind == DatabaseKind::PostgreSQL &&
+        demandsPassword(detail::errorText(db.lastError()))) {
+        LoginPrompt *prompt = d_->session->loginPrompt();
+        QString user = db.userName();
+        QString password;
+        if (!prompt || !prompt->askLogin(d_->aliasName, user, password)) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d_->connectionName);
+            throw Error(QStringLiteral("Login to %1 cancelled").arg(d_->aliasName));
+        }
+        // This overload hands the password to the driver without keeping it.
+        ok = db.open(user, password);
+        password.fill(u'\0');
+    }
+    if (!ok) {
+        const QString text = detail::errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d_->connectionName);
+        throw Error(text);
+    }
+    d_->connected = true;
+    emit connectedChanged(true);
+}
+
+QString Database::quoteIdentifier(const QString &name) const {
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+QString Database::quoteTableName(const QString &name) const {
+    // PostgreSQL lists tables outside the search path as schema.table.
+    if (d_->kind == DatabaseKind::PostgreSQL) {
+        const qsizetype dot = name.indexOf(u'.');
+        if (dot > 0)
+            return quoteIdentifier(name.left(dot)) + u'.' + quoteIdentifier(name.mid(dot + 1));
+    }
+    return quoteIdentifier(name);
+}
+
+} // namespace velmoor::da

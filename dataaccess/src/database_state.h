@@ -1,0 +1,44 @@
+#pragma once
+
+#include "velmoor/dataaccess/database_kind.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace velmoor::da {
+class DataSet;
+class Database;
+class Session;
+} // namespace velmoor::da
+
+namespace velmoor::da::detail {
+
+class RowWindow;
+
+struct DatabaseState {
+    Session *session = nullptr;
+    QString aliasName;
+    DatabaseKind kind = DatabaseKind::Unknown;
+    QString connectionName; // of the QSqlDatabase; unique per database object
+    bool connected = false;
+    QList<QPointer<DataSet>> dataSets;
+    // PostgreSQL streams one result at a time per connection: the window
+    // that streams now, parked when anything else needs the connection.
+    RowWindow *streaming = nullptr;
+};
+
+// Runs a statement on the database's connection on behalf of `owner`
+// (nullptr: nobody's stream). Raises Error with the database's text.
+QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
+                       RowWindow *owner = nullptr, bool forwardOnly = true);
+// Makes room on the connection for another statement.
+void claimConnection(Database &db, RowWindow *owner, bool write);
+void releaseConnection(Database &db, RowWindow *owner);
+DatabaseState &stateOf(Database &db);
+// The database's own message for a failed statement or connection.
+QString errorText(const class QSqlError &error);
+
+} // namespace velmoor::da::detail

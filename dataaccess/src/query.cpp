@@ -1,0 +1,131 @@
+#include "velmoor/dataaccess/query.h"
+
+#include "database_state.h"
+#include "select_spec.h"
+#include "sql_text.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/session.h"
+#include "velmoor/dataaccess/sql_params.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace velmoor::da {
+
+namespace {
+
+PlaceholderStyle styleFor(const Database &db) {
+    return db.kind() == DatabaseKind::PostgreSQL ? PlaceholderStyle::DollarNumbered
+                                                 : PlaceholderStyle::QuestionNumbered;
+}
+
+QVariantList boundValues(const Params &params) {
+    QVariantList values;
+    for (int i = 0; i < params.count(); ++i) {
+        const Param &p = params.at(i);
+        values << (p.value().isValid() ? p.value() : QVariant(QMetaType::fromType<QString>()));
+    }
+    return values;
+}
+
+// A live result needs one table, no joins, groups or set operations, and
+// plain columns: then each row is one record of that table.
+struct SimpleSelect {
+    QString table;
+    qsizetype fromAt = -1;
+};
+
+SimpleSelect simpleSelect(const QString &statement) {
+    static const QRegularExpression shape(
+        QStringLiteral(
+            R"(^\s*SELECT\s+(?!DISTINCT\b)([^()]*?)\s+FROM\s+)"
+            R"(((?:"(?:[^"]|"")+"|[A-Za-z_][\w$]*)(?:\.(?:"(?:[^"]|"")+"|[A-Za-z_][\w$]*))?))"
+            R"((?:\s+(?:AS\s+)?(?!WHERE\b|ORDER\b)[A-Za-z_]\w*)?)"
+            R"((?:\s+(?:WHERE|ORDER\s+BY)\b.*)?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression forbidden(
+        QStringLiteral(
+            R"(\b(JOIN|GROUP|UNION|INTERSECT|EXCEPT|HAVING|LIMIT|OFFSET)\b|\(\s*SELECT\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = shape.match(statement);
+    if (!m.hasMatch() || forbidden.match(statement).hasMatch())
+        return {};
+    return {m.captured(2), m.capturedStart(2) - 0};
+}
+
+} // namespace
+
+Query::Query(QObject *parent) : DataSet(parent) {}
+Query::~Query() = default;
+
+QStringList Query::sql() const {
+    return lines_;
+}
+
+void Query::setSql(const QStringList &lines) {
+    if (active())
+        close();
+    lines_ = lines;
+    params_.rebuild(parseSqlParams(sqlText()).names);
+}
+
+QString Query::sqlText() const {
+    return lines_.join(u'\n');
+}
+
+void Query::setSqlText(const QString &text) {
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines = normal.split(u'\n');
+    if (normal.endsWith(u'\n'))
+        lines.removeLast();
+    setSql(lines);
+}
+
+Param &Query::paramByName(const QString &name) {
+    if (Param *p = params_.find(name))
+        return *p;
+    throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+bool Query::canModify() const {
+    return requestLive_;
+}
+
+detail::SelectSpec Query::selectSpec(Database &db) const {
+    detail::SelectSpec spec;
+    spec.source = parseSqlParams(sqlText(), styleFor(db)).statement;
+    spec.values = boundValues(params_);
+    if (!requestLive_)
+        return spec;
+    const SimpleSelect simple = simpleSelect(spec.source);
+    if (simple.table.isEmpty())
+        return spec; // any other statement stays read-only
+    // Carry the record's address as a hidden last column.
+    const bool pg = db.kind() == DatabaseKind::PostgreSQL;
+    const QString key = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    const QString hidden = pg ? QStringLiteral("velmoor_ctid") : QStringLiteral("velmoor_rowid");
+    const qsizetype from =
+        spec.source.lastIndexOf(QRegularExpression(QStringLiteral(R"(\s+FROM\s)"),
+                                                   QRegularExpression::CaseInsensitiveOption),
+                                simple.fromAt);
+    spec.source = spec.source.left(from) + QStringLiteral(", ") + key + QStringLiteral(" AS ") +
+                  hidden + spec.source.mid(from);
+    spec.keyColumns = {key};
+    spec.keyResultColumns = {hidden};
+    spec.hiddenColumns = 1;
+    spec.editTable = simple.table;
+    return spec;
+}
+
+void Query::execSql() {
+    if (active())
+        close();
+    Database &db = Session::defaultSession().openDatabase(databaseName());
+    const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
+    QSqlQuery q = detail::runStatement(db, parsed.statement, boundValues(params_), true);
+    rowsAffected_ = q.numRowsAffected();
+}
+
+} // namespace velmoor::da

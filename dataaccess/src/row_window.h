@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace velmoor::da {
+class Database;
+}
+
+namespace velmoor::da::detail {
+
+using Row = std::vector<QVariant>;
+
+// The rows of one result, read through a forward-only statement in chunks
+// as they are asked for. Only a bounded number of chunks stays in memory;
+// going back to a chunk that was dropped runs the statement again from that
+// row (the statement builder gives the statement for a starting row).
+class RowWindow {
+public:
+    using StatementFrom = std::function<QString(int offset)>;
+
+    // Runs the statement from row 0, lets `inspect` look at the executed
+    // statement (column types), and reads the first chunk. Raises Error with
+    // kNoCursorMessage when the statement ran but returns no result set.
+    RowWindow(Database &db, StatementFrom statement, QVariantList values,
+              const std::function<void(const QSqlQuery &)> &inspect = {});
+    ~RowWindow();
+    RowWindow(const RowWindow &) = delete;
+    RowWindow &operator=(const RowWindow &) = delete;
+
+    // Column description of the result (taken from the first execution).
+    const QSqlRecord &record() const { return record_; }
+    // nullptr beyond the last row.
+    const Row *row(int index);
+    // The number of rows once the stream reached its end, -1 before.
+    int knownCount() const { return end_; }
+
+    // Another statement needs the connection: stop streaming, keep the chunks.
+    void park();
+    // Forget every chunk (after rows changed), keeping the statement.
+    void reset();
+
+    static constexpr int kChunk = 256;
+    static constexpr size_t kMaxChunks = 64;
+
+private:
+    void restartAt(int row);
+    void readChunk(int chunk);
+    void keep(int chunk, std::vector<Row> rows);
+    void stopStream();
+
+    Database &db_;
+    StatementFrom statement_;
+    QVariantList values_;
+    QSqlRecord record_;
+    std::unique_ptr<QSqlQuery> stream_;
+    int streamNext_ = 0; // row number the stream delivers next
+    int end_ = -1;
+    std::map<int, std::vector<Row>> chunks_;
+    std::list<int> recent_; // most recent first
+};
+
+} // namespace velmoor::da::detail

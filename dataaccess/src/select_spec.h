@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace velmoor::da::detail {
+
+// What a table or query hands the data-set engine to read from.
+struct SelectSpec {
+    // A table: `source` is its quoted name, read with `selectList`, in
+    // `orderBy`. A query: `source` is the statement for the driver.
+    bool isTable = false;
+    QString source;
+    QVariantList values; // bound to the numbered placeholders of a query
+    QString selectList = QStringLiteral("*");
+    QString orderBy;
+    // Editing: the quoted table to post to (empty: read-only), the quoted
+    // key columns there, and the result columns that hold their values.
+    QString editTable;
+    QStringList keyColumns;
+    QStringList keyResultColumns;
+    // Trailing result columns that are not fields (a rowid, a ctid).
+    int hiddenColumns = 0;
+};
+
+} // namespace velmoor::da::detail

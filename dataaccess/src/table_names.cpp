@@ -1,0 +1,72 @@
+#include "database_state.h"
+#include "velmoor/dataaccess/database.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace velmoor::da {
+
+namespace {
+
+void sortGroup(QStringList &names) {
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+QStringList sqliteTableNames(Database &db) {
+    QStringList user;
+    QStringList system{QStringLiteral("sqlite_master")};
+    QSqlQuery q = detail::runStatement(
+        db, QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view')"), {},
+        false);
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        (name.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive) ? system : user) << name;
+    }
+    sortGroup(user);
+    sortGroup(system);
+    return user + system;
+}
+
+QStringList postgresTableNames(Database &db) {
+    QStringList user;
+    QStringList system;
+    QSqlQuery q = detail::runStatement(
+        db,
+        QStringLiteral("SELECT n.nspname, c.relname, pg_table_is_visible(c.oid) "
+                       "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
+                       "AND n.nspname <> 'information_schema' "
+                       "AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT LIKE 'pg\\_temp%'"),
+        {}, false);
+    while (q.next()) {
+        const QString schema = q.value(0).toString();
+        const QString name = q.value(1).toString();
+        if (schema == QStringLiteral("pg_catalog"))
+            system << name;
+        else
+            user << (q.value(2).toBool() ? name : schema + u'.' + name);
+    }
+    sortGroup(user);
+    sortGroup(system);
+    return user + system;
+}
+
+} // namespace
+
+QStringList Database::tableNames() const {
+    auto &self = const_cast<Database &>(*this);
+    switch (kind()) {
+    case DatabaseKind::SQLite:
+        return sqliteTableNames(self);
+    case DatabaseKind::PostgreSQL:
+        return postgresTableNames(self);
+    default:
+        return {};
+    }
+}
+
+} // namespace velmoor::da

@@ -1,0 +1,109 @@
+#include "velmoor/dataaccess/type_mapping.h"
+
+#include <QRegularExpression>
+
+namespace velmoor::da {
+
+namespace {
+
+struct Rule {
+    const char *name;
+    FieldType type;
+};
+
+// Exact base names (the declared type without its length).
+constexpr Rule kSqliteNames[] = {
+    {"BOOLEAN", ftBoolean},   {"BOOL", ftBoolean},
+    {"TINYINT", ftSmallint},  {"SMALLINT", ftSmallint},
+    {"INT2", ftSmallint},     {"INT", ftInteger},
+    {"INTEGER", ftInteger},   {"MEDIUMINT", ftInteger},
+    {"INT4", ftInteger},      {"BIGINT", ftLargeint},
+    {"INT8", ftLargeint},     {"UNSIGNED BIG INT", ftLargeint},
+    {"REAL", ftFloat},        {"FLOAT", ftFloat},
+    {"DOUBLE", ftFloat},      {"DOUBLE PRECISION", ftFloat},
+    {"NUMERIC", ftBCD},       {"DECIMAL", ftBCD},
+    {"MONEY", ftCurrency},    {"CURRENCY", ftCurrency},
+    {"DATE", ftDate},         {"TIME", ftTime},
+    {"DATETIME", ftDateTime}, {"TIMESTAMP", ftDateTime},
+    {"TEXT", ftMemo},         {"CLOB", ftMemo},
+    {"BLOB", ftBlob},         {"BINARY", ftBlob},
+    {"VARBINARY", ftBlob},    {"BYTEA", ftBlob},
+};
+
+constexpr Rule kPostgresNames[] = {
+    {"int2", ftSmallint},
+    {"int4", ftInteger},
+    {"int8", ftLargeint},
+    {"bool", ftBoolean},
+    {"float4", ftFloat},
+    {"float8", ftFloat},
+    {"numeric", ftBCD},
+    {"money", ftCurrency},
+    {"date", ftDate},
+    {"time", ftTime},
+    {"timetz", ftTime},
+    {"timestamp", ftDateTime},
+    {"timestamptz", ftDateTime},
+    {"bpchar", ftFixedChar},
+    {"char", ftFixedChar},
+    {"varchar", ftString},
+    {"name", ftString},
+    {"text", ftMemo},
+    {"bytea", ftBlob},
+    {"json", ftMemo},
+    {"jsonb", ftMemo},
+    {"xml", ftMemo},
+    {"oid", ftInteger},
+};
+
+FieldType sqliteAffinity(const QString &t) {
+    // SQLite's own rules for a type it does not know, in its order.
+    if (t.contains(QStringLiteral("INT")))
+        return ftInteger;
+    if (t.contains(QStringLiteral("CHAR")) || t.contains(QStringLiteral("CLOB")) ||
+        t.contains(QStringLiteral("TEXT")))
+        return ftMemo;
+    if (t.contains(QStringLiteral("BLOB")))
+        return ftBlob;
+    if (t.contains(QStringLiteral("REAL")) || t.contains(QStringLiteral("FLOA")) ||
+        t.contains(QStringLiteral("DOUB")))
+        return ftFloat;
+    return ftBCD;
+}
+
+} // namespace
+
+FieldType sqliteFieldType(const QString &declaredType, bool autoIncrement) {
+    if (autoIncrement)
+        return ftAutoInc;
+    const QString t = declaredType.simplified().toUpper();
+    if (t.isEmpty())
+        return ftUnknown;
+    static const QRegularExpression sized(QStringLiteral(R"(^([A-Z ]+?)\s*\(\s*\d+)"));
+    const auto m = sized.match(t);
+    const bool hasLength = m.hasMatch();
+    const QString base = hasLength ? m.captured(1).trimmed() : t;
+    if (base == QStringLiteral("CHAR") || base == QStringLiteral("CHARACTER") ||
+        base == QStringLiteral("NCHAR") || base == QStringLiteral("NATIVE CHARACTER"))
+        return hasLength ? ftFixedChar : ftMemo;
+    if (base == QStringLiteral("VARCHAR") || base == QStringLiteral("NVARCHAR") ||
+        base == QStringLiteral("CHARACTER VARYING") || base == QStringLiteral("VARYING CHARACTER"))
+        return hasLength ? ftString : ftMemo;
+    for (const auto &r : kSqliteNames)
+        if (base == QLatin1String(r.name))
+            return r.type;
+    return sqliteAffinity(base);
+}
+
+FieldType postgresFieldType(const QString &typeName, bool serial) {
+    const QString t = typeName.trimmed().toLower();
+    if (serial &&
+        (t == QStringLiteral("int2") || t == QStringLiteral("int4") || t == QStringLiteral("int8")))
+        return ftAutoInc;
+    for (const auto &r : kPostgresNames)
+        if (t == QLatin1String(r.name))
+            return r.type;
+    return ftUnknown;
+}
+
+} // namespace velmoor::da
