@@ -76,7 +76,7 @@ TEST_F(XmlLayer, DecodingRule) {
         {"<?xml version='1.0' encoding='windows-1251'?><r>&#1046;&#x4E2D;&amp;</r>", false,
          "\xC6?&"},
         {std::string("\xFF\xFE<\0r\0>\0\x16\x04/\0<\0/\0r\0>\0", 20), true, "\xC6/"},
-        {std::string("<\0?\0x\0m\0l\0 \0?\0>\0<\0r\0>\0\x16\x04<\0/\0r\0>\0", 34), true, "\xC6"},
+        {std::string("<\0?\0x\0m\0l\0 \0?\0>\0<\0r\0>\0\x16\x04<\0/\0r\0>\0", 32), true, "\xC6"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(load(c.bytes)) << c.bytes;
