@@ -112,9 +112,11 @@ bool XmlDocument::load(const char *fileName) {
         return false;
     }
     auto parsed = std::make_unique<Parsed>();
-    // pugixml owns data from here on, whatever the outcome.
+    // pugixml owns data from here on, whatever the outcome. As a fragment it
+    // keeps text beside the top-level element, which a document must not have.
     const pugi::xml_parse_result result = parsed->doc.load_buffer_inplace_own(
-        data, size, pugi::parse_default | pugi::parse_comments, pugiEncoding(encoding));
+        data, size, pugi::parse_default | pugi::parse_comments | pugi::parse_fragment,
+        pugiEncoding(encoding));
     if (!result || !hasSingleRoot(parsed->doc))
         return false;
     unicode_ = encoding != DocumentEncoding::CodePage;

@@ -119,32 +119,16 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
     return std::min<std::size_t>(2, text.size() - pos);
 }
 
-std::string CodePage::fromUnicode(std::string_view utf8) const {
-    if (isAscii(utf8))
-        return std::string(utf8);
-    iconv_t cd = static_cast<iconv_t>(toCp_);
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        const Step step = convertRun(cd, utf8, out);
-        if (step == Step::Done)
-            break;
-        out += '?';
-        if (step == Step::Incomplete)
-            break;
-        utf8.remove_prefix(utf8SequenceLength(utf8, 0));
-    }
-    return out;
-}
+namespace {
 
-std::string CodePage::toUnicode(std::string_view text) const {
-    if (isAscii(text))
-        return std::string(text);
-    iconv_t cd = static_cast<iconv_t>(fromCp_);
+// Converts the whole text; every stretch iconv refuses becomes one "?" and is
+// skipped by skipLength.
+template <typename SkipLength>
+std::string convertAll(iconv_t cd, std::string_view text, std::size_t reserve,
+                       SkipLength skipLength) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
-    out.reserve(text.size() * 2);
+    out.reserve(reserve);
     while (!text.empty()) {
         const Step step = convertRun(cd, text, out);
         if (step == Step::Done)
@@ -152,9 +136,25 @@ std::string CodePage::toUnicode(std::string_view text) const {
         out += '?';
         if (step == Step::Incomplete)
             break;
-        text.remove_prefix(1);
+        text.remove_prefix(skipLength(text));
     }
     return out;
+}
+
+} // namespace
+
+std::string CodePage::fromUnicode(std::string_view utf8) const {
+    if (isAscii(utf8))
+        return std::string(utf8);
+    return convertAll(static_cast<iconv_t>(toCp_), utf8, utf8.size(),
+                      [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
+}
+
+std::string CodePage::toUnicode(std::string_view text) const {
+    if (isAscii(text))
+        return std::string(text);
+    return convertAll(static_cast<iconv_t>(fromCp_), text, text.size() * 2,
+                      [](std::string_view) { return std::size_t(1); });
 }
 
 } // namespace velmoor::codepage

@@ -1,5 +1,7 @@
 #include "profile/profile_file.h"
 
+#include <codepage/ascii_case.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -17,19 +19,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    return true;
 }
 
 // Windows drops one pair of matching quotes around a value.
@@ -79,7 +68,7 @@ ProfileFile::ProfileFile(const std::string &path) {
 
 const ProfileFile::Section *ProfileFile::findSection(std::string_view name) const {
     for (const auto &s : sections_)
-        if (equalsIgnoreCase(s.name, name))
+        if (codepage::equalsIgnoreAsciiCase(s.name, name))
             return &s;
     return nullptr;
 }
@@ -96,7 +85,7 @@ std::vector<std::string> ProfileFile::keyNames(std::string_view section,
     for (const auto &e : s->entries) {
         bool seen = false;
         for (const auto &n : names)
-            seen = seen || equalsIgnoreCase(n, e.key);
+            seen = seen || codepage::equalsIgnoreAsciiCase(n, e.key);
         if (seen)
             continue;
         if (e.key.size() + 1 > room) {
@@ -117,7 +106,7 @@ std::string ProfileFile::value(std::string_view section, std::string_view key,
     if (!s)
         return {};
     for (const auto &e : s->entries)
-        if (equalsIgnoreCase(e.key, key))
+        if (codepage::equalsIgnoreAsciiCase(e.key, key))
             return e.value.substr(0, maxLength);
     return {};
 }
