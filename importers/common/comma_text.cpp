@@ -29,6 +29,13 @@ void appendQuoted(std::string &out, const std::string &line, const codepage::Cod
 
 } // namespace
 
+void appendLine(ImportResultList &lines, std::string_view key, std::string_view value) {
+    std::string line;
+    line.reserve(key.size() + 1 + value.size());
+    line.append(key).append(1, '=').append(value);
+    lines.push_back(std::move(line));
+}
+
 std::string toCommaText(const ImportResultList &lines, const codepage::CodePage &codePage) {
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -18,44 +18,48 @@ struct Walk {
     ImportResultList &lines;
 
     std::string text(const XmlNode &n) const { return doc.systemText(n.valueText()); }
+    void add(std::string_view key, std::string_view value) const { appendLine(lines, key, value); }
     std::string rawName(const XmlNode &n) const { return doc.rawText(n.name()); }
 };
 
 // 'text' with every apostrophe doubled.
 std::string apostropheQuoted(const std::string &text) {
-    std::string out = "'";
+    std::string out(1, '\'');
     for (char c : text) {
         out += c;
         if (c == '\'')
             out += '\'';
     }
-    return out + "'";
+    out += '\'';
+    return out;
 }
 
 void appendPerson(const Walk &w, const XmlNode &person) {
-    std::string line = w.rawName(person) + "=";
+    std::string value;
     for (const char *part : {"last-name", "first-name", "middle-name"})
-        if (const XmlNode n = person.firstDescendant(part))
-            line += " " + w.text(n);
-    w.lines.push_back(std::move(line));
+        if (const XmlNode n = person.firstDescendant(part)) {
+            value += ' ';
+            value += w.text(n);
+        }
+    w.add(w.rawName(person), value);
 }
 
 void appendSequence(const Walk &w, const XmlNode &sequence) {
-    w.lines.push_back("LitSerie1=" + w.doc.systemText(sequence.attribute("Name")));
-    w.lines.push_back("Part1=" + w.doc.systemText(sequence.attribute("Number")));
+    w.add("LitSerie1", w.doc.systemText(sequence.attribute("Name")));
+    w.add("Part1", w.doc.systemText(sequence.attribute("Number")));
 }
 
 void appendGenre(const Walk &w, const XmlNode &genre) {
     const std::string code = w.text(genre);
     if (const std::string *name = w.genres.find(trimControls(code)))
-        w.lines.push_back("genre=" + *name);
+        w.add("genre", *name);
 }
 
 void appendAnnotation(const Walk &w, const XmlNode &annotation) {
     std::string text;
     for (const XmlNode &child : annotation.children())
-        text += "<br>" + w.text(child);
-    w.lines.push_back("annotation=" + text.substr(std::min<std::size_t>(4, text.size())));
+        text.append("<br>").append(w.text(child));
+    w.add("annotation", std::string_view(text).substr(std::min<std::size_t>(4, text.size())));
 }
 
 void appendCover(const Walk &w, const XmlNode &coverpage) {
@@ -70,17 +74,17 @@ void readTitleChild(const Walk &w, const XmlNode &child) {
     else if (name == "sequence")
         appendSequence(w, child);
     else if (name == "book-title")
-        w.lines.push_back("Unit1-title=" + w.text(child));
+        w.add("Unit1-title", w.text(child));
     else if (name == "genre")
         appendGenre(w, child);
     else if (name == "lang")
-        w.lines.push_back("lang=" + w.text(child));
+        w.add("lang", w.text(child));
     else if (name == "src-lang")
-        w.lines.push_back("src-lang=" + w.text(child));
+        w.add("src-lang", w.text(child));
     else if (name == "annotation")
         appendAnnotation(w, child);
     else if (name == "date")
-        w.lines.push_back("date1=" + w.text(child));
+        w.add("date1", w.text(child));
     else if (name == "coverpage")
         appendCover(w, child);
 }
@@ -88,12 +92,12 @@ void readTitleChild(const Walk &w, const XmlNode &child) {
 void readPublishing(const Walk &w, const XmlNode &publishInfo) {
     for (const XmlNode &child : publishInfo.children()) {
         if (child.nameIs("book-name")) {
-            w.lines.push_back(w.rawName(child) + "=" + apostropheQuoted(w.text(child)));
+            w.add(w.rawName(child), apostropheQuoted(w.text(child)));
             continue;
         }
         for (const char *name : {"publisher", "city", "year", "isbn"})
             if (child.nameIs(name))
-                w.lines.push_back(w.rawName(child) + "=" + w.text(child));
+                w.add(w.rawName(child), w.text(child));
     }
 }
 
@@ -103,7 +107,7 @@ void appendTitleAsBookName(const Walk &w) {
     const XmlNode titleInfo = w.doc.root().firstDescendant("title-info");
     const XmlNode title = titleInfo ? titleInfo.firstDescendant("book-title") : XmlNode();
     if (title)
-        w.lines.push_back("book-name=" + apostropheQuoted(w.text(title)));
+        w.add("book-name", apostropheQuoted(w.text(title)));
 }
 
 void readFaces(const Walk &w, const XmlNode &body) {

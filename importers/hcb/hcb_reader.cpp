@@ -19,20 +19,20 @@ struct PlainKey {
 };
 
 constexpr PlainKey kPlainKeys[] = {
-    {"Book-Title", "book-name="},
-    {"Volume", "Volume="},
-    {"publisher", "publisher="},
-    {"PubPlace", "City="},
-    {"year", "Year="},
-    {"isbn", "isbn="},
-    {"Language", "lang="},
-    {"BBK", "BBK="},
-    {"Pages", "Pages="},
-    {"UDK", "UDK="},
-    {"PubOrg", "PubOrg="},
-    {"Format", "Format="},
-    {"Binding", "Binding="},
-    {"Circulation", "Circulation="},
+    {"Book-Title", "book-name"},
+    {"Volume", "Volume"},
+    {"publisher", "publisher"},
+    {"PubPlace", "City"},
+    {"year", "Year"},
+    {"isbn", "isbn"},
+    {"Language", "lang"},
+    {"BBK", "BBK"},
+    {"Pages", "Pages"},
+    {"UDK", "UDK"},
+    {"PubOrg", "PubOrg"},
+    {"Format", "Format"},
+    {"Binding", "Binding"},
+    {"Circulation", "Circulation"},
 };
 
 class BookWalk {
@@ -43,10 +43,9 @@ public:
         // The names below never share a spelling, so testing the special ones
         // first keeps the first-match order of the full table.
         if (child.nameIs("BookAuthor"))
-            lines_.push_back((child.hasAttribute("Main") ? "MainAuthor= " : "Author= ") +
-                             text(child));
+            appendAuthor(child);
         else if (child.nameIs("genre"))
-            lines_.push_back("genre=" + std::string(trimControls(text(child))));
+            appendLine(lines_, "genre", trimControls(text(child)));
         else if (child.nameIs("info"))
             appendAnnotation(child);
         else if (child.nameIs("Cover"))
@@ -62,22 +61,28 @@ public:
 private:
     std::string text(const XmlNode &n) const { return doc_.systemText(n.valueText()); }
 
+    void appendAuthor(const XmlNode &author) {
+        std::string value(1, ' ');
+        value += text(author);
+        appendLine(lines_, author.hasAttribute("Main") ? "MainAuthor" : "Author", value);
+    }
+
     // The annotation is Base64 of 8-bit text in the system code page; text
     // that is not valid Base64 gives no line.
     void appendAnnotation(const XmlNode &info) {
         if (const auto bytes = decodeBase64(info.valueText()))
-            lines_.push_back("annotation=" + std::string(trimControls(*bytes)));
+            appendLine(lines_, "annotation", trimControls(*bytes));
     }
 
     void appendSerie(const XmlNode &serie) {
-        lines_.push_back("Serie=" + text(serie));
-        lines_.push_back("Volumes=" + doc_.rawText(serie.attribute("Volumes")));
+        appendLine(lines_, "Serie", text(serie));
+        appendLine(lines_, "Volumes", doc_.rawText(serie.attribute("Volumes")));
     }
 
     void appendPlain(const XmlNode &child) {
         for (const PlainKey &k : kPlainKeys)
             if (child.nameIs(k.childName)) {
-                lines_.push_back(k.key + text(child));
+                appendLine(lines_, k.key, text(child));
                 return;
             }
     }

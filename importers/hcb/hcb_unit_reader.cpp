@@ -8,17 +8,17 @@ namespace {
 
 struct UnitKey {
     const char *childName;
-    const char *prefix; // key = prefix + N + suffix
+    const char *prefix; // key: prefix, N, suffix
     const char *suffix;
 };
 
 // In the order the names are compared; the first match counts.
 constexpr UnitKey kUnitKeys[] = {
-    {"Unit-Title", "Unit", "-title="}, {"Unit-Year", "Unit", "-Year="},
-    {"Type", "Unit", "-Type="},        {"OriginLanguage", "OriginLanguage", "="},
-    {"UnitAuthor", "UnitAuthor", "="}, {"StartPos", "StartPos", "="},
-    {"EndPos", "EndPos", "="},         {"Serie", "LitSerie", "="},
-    {"SeriePos", "Part", "="},
+    {"Unit-Title", "Unit", "-title"}, {"Unit-Year", "Unit", "-Year"},
+    {"Type", "Unit", "-Type"},        {"OriginLanguage", "OriginLanguage", ""},
+    {"UnitAuthor", "UnitAuthor", ""}, {"StartPos", "StartPos", ""},
+    {"EndPos", "EndPos", ""},         {"Serie", "LitSerie", ""},
+    {"SeriePos", "Part", ""},
 };
 
 } // namespace
@@ -30,7 +30,7 @@ void readUnit(const XmlDocument &document, const XmlNode &unit, unsigned unitNum
         for (const UnitKey &k : kUnitKeys) {
             if (!child.nameIs(k.childName))
                 continue;
-            lines.push_back(k.prefix + number + k.suffix + document.systemText(child.valueText()));
+            appendLine(lines, k.prefix + number + k.suffix, document.systemText(child.valueText()));
             break;
         }
     }

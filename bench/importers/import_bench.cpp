@@ -1,0 +1,149 @@
+// Import of large books: Execute of each plug-in against its baselines in the
+// same run, pugixml parsing the same file alone and decoding the cover's
+// Base64 alone. Prints the ratio Execute / (parse + decode) and the peak
+// memory of a host importing the book, relative to the file size.
+#include "large_books.h"
+
+#include <common/base64.h>
+#include <plugin_library.h>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using velmoor::bench::LargeBook;
+using velmoor::host::PluginLibrary;
+
+namespace {
+
+constexpr std::size_t kCoverBytes = 22 * 1024 * 1024; // about 30 MB of Base64
+constexpr std::size_t kTextBytes = 10 * 1024 * 1024;
+
+struct Books {
+    std::string folder;
+    LargeBook fb2, hcb;
+};
+
+const Books &books() {
+    static const Books b = [] {
+        std::string folder = (fs::temp_directory_path() / "velmoor-bench.XXXXXX").string();
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        // The plug-ins write their pictures here too, not into the real /tmp.
+        ::setenv("TMPDIR", folder.c_str(), 1);
+        return Books{folder, velmoor::bench::writeLargeFb2(folder, kCoverBytes, kTextBytes),
+                     velmoor::bench::writeLargeHcb(folder, kCoverBytes, kTextBytes)};
+    }();
+    return b;
+}
+
+const PluginLibrary &plugin(bool fb2) {
+    static const PluginLibrary carvolo(CARVOLO_LIBRARY), tessane(TESSANE_LIBRARY);
+    return fb2 ? carvolo : tessane;
+}
+
+const LargeBook &book(bool fb2) {
+    return fb2 ? books().fb2 : books().hcb;
+}
+
+void Execute(benchmark::State &state, bool fb2) {
+    const auto execute = plugin(fb2).importExecute();
+    for (auto _ : state) {
+        char *result = nullptr;
+        std::int32_t status = 1;
+        unsigned char errorText[256] = {};
+        std::uint8_t outFlag = 0;
+        execute(&result, book(fb2).path.c_str(), &status, errorText, 255, &outFlag, 0, 0);
+        if (status != 0)
+            state.SkipWithError("import failed");
+        std::free(result);
+    }
+}
+
+void PugixmlParse(benchmark::State &state, bool fb2) {
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        const auto r =
+            doc.load_file(book(fb2).path.c_str(), pugi::parse_default | pugi::parse_comments);
+        benchmark::DoNotOptimize(r.status);
+    }
+}
+
+void Base64Cover(benchmark::State &state, bool fb2) {
+    for (auto _ : state) {
+        auto bytes = velmoor::importers::decodeBase64(book(fb2).coverBase64);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+BENCHMARK_CAPTURE(Execute, fb2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PugixmlParse, fb2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Base64Cover, fb2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Execute, hcb, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PugixmlParse, hcb, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Base64Cover, hcb, false)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of the reference host importing the book, in bytes.
+long hostPeakMemory(const char *library, const std::string &file) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(PLUGIN_HOST, PLUGIN_HOST, "import", library, file.c_str(), "--raw", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    return usage.ru_maxrss * 1024L;
+}
+
+// Prints the figures the goals are stated in after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char *format : {"fb2", "hcb"}) {
+            const std::string f = format;
+            const double execute = times_["Execute/" + f];
+            const double baseline = times_["PugixmlParse/" + f] + times_["Base64Cover/" + f];
+            const bool fb2 = f == "fb2";
+            const double size = double(fs::file_size(book(fb2).path));
+            const long peak =
+                hostPeakMemory(fb2 ? CARVOLO_LIBRARY : TESSANE_LIBRARY, book(fb2).path);
+            std::printf("%s: file %.1f MB; Execute / (parse + Base64) = %.2f (goal <= 1.3); "
+                        "host peak memory / file size = %.2f (goal < 3)\n",
+                        format, size / 1e6, baseline > 0 ? execute / baseline : 0.0,
+                        double(peak) / size);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    books(); // generate the books before any timing
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(books().folder, ec);
+    return 0;
+}

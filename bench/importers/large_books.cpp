@@ -1,0 +1,83 @@
+#include "large_books.h"
+
+#include <cstdint>
+#include <fstream>
+
+namespace velmoor::bench {
+
+namespace {
+
+// Picture-like bytes that do not compress into a pattern.
+std::string noise(std::size_t n) {
+    std::string out(n, '\0');
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (char &c : out) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        c = static_cast<char>(x);
+    }
+    return out;
+}
+
+std::string base64Lines(const std::string &bytes) {
+    static const char *alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve(bytes.size() / 3 * 4 + bytes.size() / 57 + 8);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (n > 1)
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (n > 2)
+            v |= static_cast<unsigned char>(bytes[i + 2]);
+        for (std::size_t k = 0; k < 4; ++k)
+            out += k <= n ? alphabet[(v >> (18 - 6 * k)) & 63] : '=';
+        if ((i / 3 + 1) % 19 == 0) // 19 groups of 4 make a 76-character line
+            out += '\n';
+    }
+    return out;
+}
+
+void write(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary).write(text.data(), std::streamsize(text.size()));
+}
+
+} // namespace
+
+LargeBook writeLargeFb2(const std::string &folder, std::size_t coverBytes, std::size_t bodyBytes) {
+    LargeBook book{folder + "/large.fb2", base64Lines(noise(coverBytes))};
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<FictionBook xmlns:xlink=\"http://www.w3.org/1999/xlink\"><description>"
+                       "<title-info><genre>sf</genre><author><first-name>Ирина</first-name>"
+                       "<last-name>Воронцова</last-name></author><book-title>Большая книга"
+                       "</book-title><annotation><p>Очень длинная книга.</p></annotation>"
+                       "<coverpage><image xlink:href=\"#cover.jpg\"/></coverpage><lang>ru</lang>"
+                       "</title-info></description>\n<body><section>\n";
+    const std::string paragraph =
+        "<p>Ветер начался ещё до рассвета, и к полудню перевал скрылся в снегу.</p>\n";
+    for (std::size_t written = 0; written < bodyBytes; written += paragraph.size())
+        text += paragraph;
+    text += "</section></body>\n<binary id=\"cover.jpg\" content-type=\"image/jpeg\">\n" +
+            book.coverBase64 + "\n</binary>\n</FictionBook>\n";
+    write(book.path, text);
+    return book;
+}
+
+LargeBook writeLargeHcb(const std::string &folder, std::size_t coverBytes, std::size_t unitBytes) {
+    LargeBook book{folder + "/large.hcb", base64Lines(noise(coverBytes))};
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RiviVuredizoziBook><Book>"
+                       "<BookAuthor Main=\"1\">Воронцова Ирина</BookAuthor>"
+                       "<Book-Title>Большая книга</Book-Title><Cover>\n" +
+                       book.coverBase64 + "\n</Cover>\n";
+    const std::string unit = "<Unit><Unit-Title>Повесть о ветре</Unit-Title><Unit-Year>2020"
+                             "</Unit-Year><UnitAuthor>Воронцова Ирина</UnitAuthor></Unit>\n";
+    for (std::size_t written = 0; written < unitBytes; written += unit.size())
+        text += unit;
+    text += "</Book></RiviVuredizoziBook>\n";
+    write(book.path, text);
+    return book;
+}
+
+} // namespace velmoor::bench
