@@ -1,0 +1,16 @@
+// The Qt application the workbench's window needs.
+#pragma once
+
+class QApplication;
+
+namespace velmoor::workbench {
+
+// The host's QApplication, or one of the library's own, made at the first
+// call and kept while the library is loaded (so that the data-access
+// session, which outlives the window, keeps working). Without a display it
+// falls back to the offscreen platform instead of aborting the host.
+// Answers nullptr when the process has a non-GUI application object, which
+// cannot host a window.
+QApplication *ensureApplication();
+
+} // namespace velmoor::workbench

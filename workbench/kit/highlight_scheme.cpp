@@ -1,0 +1,146 @@
+#include "highlight_scheme.h"
+
+#include "settings_store.h"
+#include "sql_lexer.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+namespace velmoor::workbench {
+
+namespace {
+
+constexpr int kMaxStyle = 127;
+
+QString highlightingValue(const QString &scheme) {
+    return QStringLiteral("Highlighting - ") + scheme;
+}
+QString keysValue(const QString &scheme) {
+    return QStringLiteral("Key Assignments - ") + scheme;
+}
+
+} // namespace
+
+HighlightScheme::HighlightScheme(QObject *parent) : QObject(parent), lexer_(new SqlLexer(this)) {}
+
+void HighlightScheme::attach(QsciScintilla *editor) {
+    editor->setLexer(lexer_);
+    applyKeys(editor);
+    editors_.removeAll(nullptr);
+    editors_.append(editor);
+}
+
+void HighlightScheme::setFont(const QFont &font) {
+    for (int style = 0; style <= kMaxStyle; ++style) {
+        if (lexer_->description(style).isEmpty())
+            continue;
+        QFont styled = lexer_->font(style);
+        styled.setFamily(font.family());
+        styled.setPointSize(font.pointSize() > 0 ? font.pointSize() : 8);
+        lexer_->setFont(styled, style);
+    }
+    lexer_->setDefaultFont(font);
+}
+
+// One line per style: index|colour|paper|bold|italic|eolfill.
+QString HighlightScheme::highlightingText() const {
+    QStringList lines;
+    for (int style = 0; style <= kMaxStyle; ++style) {
+        if (lexer_->description(style).isEmpty())
+            continue;
+        const QFont font = lexer_->font(style);
+        lines << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(style)
+                     .arg(lexer_->color(style).name(), lexer_->paper(style).name())
+                     .arg(font.bold() ? 1 : 0)
+                     .arg(font.italic() ? 1 : 0)
+                     .arg(lexer_->eolFill(style) ? 1 : 0);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void HighlightScheme::applyHighlighting(const QString &text) {
+    for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        bool ok = false;
+        const int style = f.value(0).toInt(&ok);
+        // Lines written by another version, or edited by hand, are skipped.
+        if (f.size() != 6 || !ok || style < 0 || style > kMaxStyle ||
+            lexer_->description(style).isEmpty())
+            continue;
+        const QColor color(f[1]), paper(f[2]);
+        if (color.isValid())
+            lexer_->setColor(color, style);
+        if (paper.isValid())
+            lexer_->setPaper(paper, style);
+        QFont font = lexer_->font(style);
+        font.setBold(f[3] == QLatin1String("1"));
+        font.setItalic(f[4] == QLatin1String("1"));
+        lexer_->setFont(font, style);
+        lexer_->setEolFill(f[5] == QLatin1String("1"), style);
+    }
+}
+
+QByteArray HighlightScheme::keyAssignments() const {
+    QHash<int, Keys> keys = keys_;
+    for (const auto &editor : editors_) {
+        if (!editor)
+            continue;
+        // A living editor holds the assignments as they are now.
+        keys.clear();
+        for (QsciCommand *command : editor->standardCommands()->commands())
+            keys.insert(command->command(), Keys{command->key(), command->alternateKey()});
+        break;
+    }
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(keys.size());
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        out << qint32(it.key()) << qint32(it->key) << qint32(it->alternateKey);
+    return bytes;
+}
+
+void HighlightScheme::applyKeys(QsciScintilla *editor) const {
+    if (keys_.isEmpty())
+        return;
+    for (QsciCommand *command : editor->standardCommands()->commands()) {
+        const auto it = keys_.constFind(command->command());
+        if (it == keys_.cend())
+            continue;
+        command->setKey(QsciCommand::validKey(it->key) ? it->key : 0);
+        command->setAlternateKey(QsciCommand::validKey(it->alternateKey) ? it->alternateKey : 0);
+    }
+}
+
+void HighlightScheme::LoadFromRegistry() {
+    SettingsStore kit(QStringLiteral("Scripter"));
+    applyHighlighting(kit.ReadString(highlightingValue(schemeName()), QString()));
+
+    const QByteArray bytes = kit.ReadBytes(keysValue(schemeName()));
+    QDataStream in(bytes);
+    qint32 count = 0;
+    in >> count;
+    QHash<int, Keys> keys;
+    for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        qint32 command = 0, key = 0, alternate = 0;
+        in >> command >> key >> alternate;
+        if (in.status() == QDataStream::Ok)
+            keys.insert(command, Keys{key, alternate});
+    }
+    if (in.status() == QDataStream::Ok)
+        keys_ = keys;
+    for (const auto &editor : editors_)
+        if (editor)
+            applyKeys(editor);
+}
+
+void HighlightScheme::SaveToRegistry() const {
+    SettingsStore kit(QStringLiteral("Scripter"));
+    kit.WriteString(highlightingValue(schemeName()), highlightingText());
+    kit.WriteBytes(keysValue(schemeName()), keyAssignments());
+}
+
+} // namespace velmoor::workbench

@@ -1,0 +1,128 @@
+#include "app_builder.h"
+
+#include "kit/dialogs.h"
+#include "kit/settings_store.h"
+
+#include <velmoor/dataaccess/error.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+namespace velmoor::workbench {
+
+QString productTitle() {
+    return QLatin1String(kProductName) + QLatin1String(kVersion);
+}
+
+TAppBuilder::TAppBuilder(QWidget *parent) : QDialog(parent) {
+    FormCreate();
+}
+
+TAppBuilder::~TAppBuilder() = default;
+
+bool TAppBuilder::Connected() const {
+    return DB && DB->connected();
+}
+
+QString TAppBuilder::DatabaseName() const {
+    return DB ? DB->databaseName() : QStringLiteral("mybase");
+}
+
+void TAppBuilder::FormShow() {
+    raise();
+    activateWindow();
+}
+
+void TAppBuilder::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAppBuilder::closeEvent(QCloseEvent *event) {
+    if (!closed_) {
+        closed_ = true;
+        Guarded([this] { FormClose(); });
+    }
+    QDialog::closeEvent(event);
+}
+
+void TAppBuilder::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        Guarded([this] { FormClose(); });
+    }
+    QDialog::done(result);
+}
+
+namespace {
+
+// Alt with a letter or a digit is a command key of the window: no control
+// may take it as typed text.
+bool isCommandKey(const QKeyEvent &event) {
+    const int key = event.key();
+    const bool letterOrDigit =
+        (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    return letterOrDigit && (event.modifiers() & Qt::AltModifier) &&
+           !(event.modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+void TAppBuilder::keyPressEvent(QKeyEvent *event) {
+    Guarded([&] { EvntKeyDown(this, event->key(), event->modifiers()); });
+    // The window is not a dialog box to the user: Escape and Enter do not
+    // close it.
+    event->accept();
+}
+
+void TAppBuilder::AttachKeys(QWidget *control) {
+    control->installEventFilter(this);
+}
+
+bool TAppBuilder::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        Guarded([&] { EvntKeyDown(watched, key->key(), key->modifiers()); });
+        return isCommandKey(*key);
+    }
+    case QEvent::ShortcutOverride:
+        // Claim the command keys before any shortcut or the editor does.
+        if (isCommandKey(*static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyRelease:
+        if (qobject_cast<QsciScintilla *>(watched))
+            Guarded([&] { ScriptKeyUp(watched); });
+        break;
+    case QEvent::MouseButtonPress:
+        // The editor's viewport sees the mouse; the handler wants the editor.
+        if (auto *editor = qobject_cast<QsciScintilla *>(watched->parent()))
+            Guarded([&] { ScriptMouseUp(editor); });
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAppBuilder::ShowError(std::exception_ptr error) {
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const da::Error &e) {
+        text = e.message();
+    } catch (const std::exception &e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("Unknown error");
+    }
+    dialogs().message(this, text);
+}
+
+} // namespace velmoor::workbench

@@ -1,0 +1,116 @@
+// The database connection: the alias list, connecting and disconnecting,
+// and everything on the window that shows the connection.
+
+#include "app_builder.h"
+
+#include "kit/dialogs.h"
+#include "kit/image_list.h"
+#include "kit/settings_store.h"
+#include "login_prompt.h"
+#include "page_names.h"
+#include "settings_names.h"
+
+#include <velmoor/dataaccess/error.h>
+#include <velmoor/dataaccess/query.h>
+#include <velmoor/dataaccess/session.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+namespace velmoor::workbench {
+
+namespace {
+
+const QString kConnectCaption = QStringLiteral("Connect              (Alt+C)");
+const QString kDisconnectCaption = QStringLiteral("Disconnect           (Alt+C)");
+
+// The value of one "NAME=value" line of the alias parameters.
+QString paramValue(const QStringList &params, const QString &name) {
+    const QString prefix = name + QLatin1Char('=');
+    for (const QString &line : params)
+        if (line.startsWith(prefix, Qt::CaseInsensitive))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+// A password never reaches the menu, whatever the alias file holds.
+bool isSecret(const QString &line) {
+    return line.section(QLatin1Char('='), 0, 0)
+        .contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void TAppBuilder::FillAliases() {
+    auto &session = da::Session::defaultSession();
+    session.setLoginPrompt(&dialogLoginPrompt());
+    const QStringList aliases = session.aliasNames();
+    DBBox->addItems(aliases);
+    const int stored = aliases.indexOf(Settings->ReadString(names::s(names::kDB), QString()));
+    DBBox->setCurrentIndex(stored >= 0 ? stored : (aliases.isEmpty() ? -1 : 0));
+}
+
+void TAppBuilder::SetConnectLook(bool connected) {
+    const QIcon image = MyImages->icon(connected ? ImageList::Disconnect : ImageList::Connect);
+    ConnectBtn->setIcon(image);
+    mnConnect->setIcon(image);
+    mnConnect->setText(connected ? kDisconnectCaption : kConnectCaption);
+}
+
+void TAppBuilder::ConnectBtnClick() {
+    if (Connected()) {
+        DB->setConnected(false);
+        TableBox->clear();
+        TableFindCombo->clear();
+        TableFindEdit->clear();
+        TableFilterEdit->clear();
+        SetConnectLook(false);
+        setWindowTitle(productTitle());
+    } else {
+        // Filling the lists here is not the user's choice: no change
+        // handler may open a table.
+        const QSignalBlocker blockTables(TableBox);
+        TableBox->clear();
+        mnParams->clear();
+        const QString alias = DBBox->currentText();
+        try {
+            auto &session = da::Session::defaultSession();
+            DB = &session.openDatabase(alias);
+            if (DB->connected()) {
+                for (int N = 1; N <= ScriptCount; ++N)
+                    if (auto *q = PageControl<da::Query>(pagenames::kQuery, N))
+                        q->setDatabaseName(DB->databaseName());
+                TableBox->addItems(session.tableNames(alias));
+                const QStringList params = session.aliasParams(alias);
+                setWindowTitle(
+                    productTitle() + QStringLiteral(" (User: ") +
+                    paramValue(params, QStringLiteral("USER NAME")) + QStringLiteral(" Server: ") +
+                    paramValue(params, QStringLiteral("SERVER NAME")) + QLatin1Char(')'));
+                for (const QString &line : params)
+                    if (!isSecret(line))
+                        mnParams->addAction(line);
+                TableBox->setCurrentIndex(TableBox->count() > 0 ? 0 : -1);
+            }
+        } catch (const da::Error &e) {
+            dialogs().message(this, QStringLiteral("ERROR!\n\r") + e.message());
+        } catch (const std::exception &e) {
+            dialogs().message(this,
+                              QStringLiteral("ERROR!\n\r") + QString::fromLocal8Bit(e.what()));
+        }
+        if (Connected())
+            SetConnectLook(true);
+    }
+    const bool connected = Connected();
+    mnExecute->setEnabled(connected);
+    SQLScripts->setEnabled(connected);
+    if (CurExecBtn)
+        CurExecBtn->setEnabled(connected);
+    if (CurHelpBtn)
+        CurHelpBtn->setEnabled(connected);
+}
+
+} // namespace velmoor::workbench

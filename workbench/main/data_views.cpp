@@ -1,0 +1,36 @@
+#include "data_views.h"
+
+#include <velmoor/dataaccess/data_set.h>
+#include <velmoor/dataaccess/data_set_model.h>
+#include <velmoor/dataaccess/data_source.h>
+#include <velmoor/dataaccess/db_memo.h>
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace velmoor::workbench {
+
+QTableView *makeDataGrid(da::DataSource *source, QWidget *parent) {
+    auto *grid = new QTableView(parent);
+    auto *model = new da::DataSetModel(source, grid);
+    model->bindView(grid);
+    QFont title = grid->horizontalHeader()->font();
+    title.setBold(true);
+    grid->horizontalHeader()->setFont(title);
+    grid->verticalHeader()->setDefaultSectionSize(18);
+    // No tab stop: the grid takes the focus only from a click.
+    grid->setFocusPolicy(Qt::ClickFocus);
+    return grid;
+}
+
+da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent) {
+    auto *memo = new da::DbMemo(parent);
+    memo->setDataSource(source);
+    memo->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    // Collapsed until the user asks to see a memo field.
+    memo->setMinimumWidth(0);
+    memo->setMaximumWidth(1);
+    return memo;
+}
+
+} // namespace velmoor::workbench

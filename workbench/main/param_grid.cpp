@@ -1,0 +1,65 @@
+#include "param_grid.h"
+
+#include "kit/string_grid.h"
+
+#include <QSplitter>
+
+namespace velmoor::workbench {
+
+const char *const kParameterHeading = "Parameter";
+const char *const kValueHeading = "Value";
+
+namespace {
+
+constexpr int kOpenWidth = 206;
+
+// The grid sits right of the editor in a splitter; its width is the
+// splitter's share for it.
+void setGridWidth(StringGrid *grid, int width) {
+    auto *splitter = qobject_cast<QSplitter *>(grid->parentWidget());
+    if (!splitter)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int index = splitter->indexOf(grid);
+    if (index < 0 || sizes.size() != splitter->count())
+        return;
+    int total = 0;
+    for (int size : sizes)
+        total += size;
+    if (total <= 0)
+        total = 1000; // not laid out yet: the proportions are what counts
+    sizes.fill(0);
+    sizes[index] = width;
+    sizes[index == 0 ? 1 : 0] = total > width ? total - width : total;
+    splitter->setSizes(sizes);
+}
+
+} // namespace
+
+void setUpParamGrid(StringGrid *grid) {
+    grid->setColumnCount(2);
+    grid->setFixedRows(0);
+    grid->setFixedCols(1);
+    grid->setEditing(true);
+    grid->setDefaultRowHeight(15);
+    grid->setColumnWidth(0, 75);
+    grid->setColumnWidth(1, 125);
+}
+
+void writeParamHeading(StringGrid *grid) {
+    grid->setCell(0, 0, QString::fromLatin1(kParameterHeading));
+    grid->setCell(1, 0, QString::fromLatin1(kValueHeading));
+}
+
+void collapseParamGrid(StringGrid *grid) {
+    grid->setMinimumWidth(0);
+    grid->setMaximumWidth(1);
+    setGridWidth(grid, 1);
+}
+
+void openParamGrid(StringGrid *grid) {
+    grid->setMaximumWidth(QWIDGETSIZE_MAX);
+    setGridWidth(grid, kOpenWidth);
+}
+
+} // namespace velmoor::workbench
