@@ -1,24 +1,15 @@
 #include "column_types.h"
 
 #include "database_state.h"
+#include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/type_mapping.h"
 
 #include <QRegularExpression>
-#include <QSqlResult>
-
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 namespace velmoor::da::detail {
 
 namespace {
-
-template <typename T> T *handleAs(const QVariant &handle, const char *typeName) {
-    if (qstrcmp(handle.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<T *const *>(handle.constData());
-}
 
 int declaredLength(const QString &declared) {
     static const QRegularExpression length(QStringLiteral(R"(\(\s*(\d+))"));
@@ -117,12 +108,11 @@ std::vector<ColumnType> postgresColumns(const PGresult *result) {
 } // namespace
 
 std::vector<ColumnType> inspectColumns(DatabaseKind kind, const QSqlQuery &query) {
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
     if (kind == DatabaseKind::SQLite) {
-        if (auto *stmt = handleAs<sqlite3_stmt>(handle, "sqlite3_stmt*"))
+        if (sqlite3_stmt *stmt = sqliteStatement(query))
             return sqliteColumns(stmt);
     } else if (kind == DatabaseKind::PostgreSQL) {
-        if (auto *result = handleAs<PGresult>(handle, "PGresult*"))
+        if (PGresult *result = postgresResult(query))
             return postgresColumns(result);
     }
     return std::vector<ColumnType>(size_t(query.record().count()));

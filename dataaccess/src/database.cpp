@@ -2,6 +2,7 @@
 
 #include "busy_cursor.h"
 #include "database_state.h"
+#include "driver_handles.h"
 #include "row_window.h"
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/data_set.h"
@@ -34,6 +35,13 @@ void claimConnection(Database &db, RowWindow *owner, bool write) {
         s.streaming->park();
 }
 
+bool connectionLost(Database &db) {
+    if (!db.connected() || db.kind() != DatabaseKind::PostgreSQL)
+        return false;
+    PGconn *conn = postgresConnection(db.connection());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
 void releaseConnection(Database &db, RowWindow *owner) {
     DatabaseState &s = stateOf(db);
     if (s.streaming == owner)
@@ -59,11 +67,11 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
         }
     }
     if (!ok) {
-        const QString text = errorText(query.lastError());
-        // A server that went away leaves the connection unusable: say so,
-        // and let the data sets close instead of failing at every call.
-        if (db.kind() == DatabaseKind::PostgreSQL && !db.connection().isOpen())
-            db.setConnected(false);
+        QString text = errorText(query.lastError());
+        if (text.isEmpty()) // Qt refuses a connection it found dead without saying why
+            text = db.connection().isOpen()
+                       ? QStringLiteral("The statement failed")
+                       : QStringLiteral("The connection to %1 was lost").arg(db.databaseName());
         throw Error(text);
     }
     return query;

@@ -38,6 +38,8 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
 void claimConnection(Database &db, RowWindow *owner, bool write);
 void releaseConnection(Database &db, RowWindow *owner);
 DatabaseState &stateOf(Database &db);
+// The server closed the connection (PostgreSQL); SQLite files never go away.
+bool connectionLost(Database &db);
 // The database's own message for a failed statement or connection.
 QString errorText(const class QSqlError &error);
 

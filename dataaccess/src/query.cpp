@@ -1,5 +1,6 @@
 #include "velmoor/dataaccess/query.h"
 
+#include "data_set_state.h"
 #include "database_state.h"
 #include "select_spec.h"
 #include "sql_text.h"
@@ -17,16 +18,15 @@ namespace {
 
 PlaceholderStyle styleFor(const Database &db) {
     return db.kind() == DatabaseKind::PostgreSQL ? PlaceholderStyle::DollarNumbered
-                                                 : PlaceholderStyle::QuestionNumbered;
+                                                 : PlaceholderStyle::QuestionMarks;
 }
 
-QVariantList boundValues(const Params &params) {
-    QVariantList values;
-    for (int i = 0; i < params.count(); ++i) {
-        const Param &p = params.at(i);
-        values << (p.value().isValid() ? p.value() : QVariant(QMetaType::fromType<QString>()));
-    }
-    return values;
+// A parameter without a value goes to the database as NULL.
+QVariantList boundValues(const ParsedSql &parsed, PlaceholderStyle style, const Params &params) {
+    return parsed.bindings(style, [&](int i) {
+        const Param *p = params.find(parsed.names.at(i));
+        return p && p->value().isValid() ? p->value() : QVariant(QMetaType::fromType<QString>());
+    });
 }
 
 // A live result needs one table, no joins, groups or set operations, and
@@ -95,8 +95,9 @@ bool Query::canModify() const {
 
 detail::SelectSpec Query::selectSpec(Database &db) const {
     detail::SelectSpec spec;
-    spec.source = parseSqlParams(sqlText(), styleFor(db)).statement;
-    spec.values = boundValues(params_);
+    const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
+    spec.source = parsed.statement;
+    spec.values = boundValues(parsed, styleFor(db), params_);
     if (!requestLive_)
         return spec;
     const SimpleSelect simple = simpleSelect(spec.source);
@@ -124,7 +125,8 @@ void Query::execSql() {
         close();
     Database &db = Session::defaultSession().openDatabase(databaseName());
     const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
-    QSqlQuery q = detail::runStatement(db, parsed.statement, boundValues(params_), true);
+    QSqlQuery q = detail::runStatement(db, parsed.statement,
+                                       boundValues(parsed, styleFor(db), params_), true);
     rowsAffected_ = q.numRowsAffected();
 }
 

@@ -1,13 +1,11 @@
 #include "row_window.h"
 
 #include "database_state.h"
+#include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 namespace velmoor::da::detail {
 
@@ -16,10 +14,7 @@ namespace {
 // Stops a PostgreSQL statement that is still sending rows, so that dropping
 // the stream does not wait for (and read) the rest of a large result.
 void cancelServerSide(const QSqlDatabase &connection) {
-    const QVariant handle = connection.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *conn = postgresConnection(connection);
     if (!conn || PQtransactionStatus(conn) != PQTRANS_ACTIVE)
         return;
     if (PGcancel *cancel = PQgetCancel(conn)) {

@@ -1,5 +1,7 @@
 #include "velmoor/dataaccess/session.h"
 
+#include "database_state.h"
+
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -57,6 +59,8 @@ Database &Session::openDatabase(const QString &name) {
         databases_.push_back(std::unique_ptr<Database>(new Database(*this, trimmed)));
         db = databases_.back().get();
     }
+    if (detail::connectionLost(*db))
+        db->setConnected(false); // the server went away: its data sets close, then reconnect
     db->setConnected(true);
     return *db;
 }

@@ -48,13 +48,18 @@ qsizetype skipQuotedOrComment(const QString &s, qsizetype i) {
 ParsedSql parseSqlParams(const QString &text, PlaceholderStyle style) {
     ParsedSql out;
     out.statement.reserve(text.size());
-    const QChar mark = style == PlaceholderStyle::DollarNumbered ? u'$' : u'?';
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const qsizetype skipped = skipQuotedOrComment(text, i);
         if (skipped != i) {
-            out.statement += QStringView(text).mid(i, skipped - i);
+            QString part = text.mid(i, skipped - i);
+            // Qt's own placeholder scan does not know comments: a colon there
+            // would become a parameter of its own. The database ignores
+            // comments, so a blank does no harm.
+            if (part.startsWith(QStringLiteral("--")) || part.startsWith(QStringLiteral("/*")))
+                part.replace(u':', u' ');
+            out.statement += part;
             i = skipped;
             continue;
         }
@@ -78,7 +83,10 @@ ParsedSql parseSqlParams(const QString &text, PlaceholderStyle style) {
                 out.names << name;
                 number = out.names.size();
             }
-            out.statement += mark + QString::number(number);
+            out.occurrences << int(number - 1);
+            out.statement += style == PlaceholderStyle::DollarNumbered
+                                 ? u'$' + QString::number(number)
+                                 : QStringLiteral("?");
             i = j;
             continue;
         }

@@ -20,7 +20,8 @@ public:
 
     // Sets the value and the type ftString; an empty string is a value.
     void setAsString(const QString &text) {
-        value_ = QVariant(text);
+        // A null QString would reach the driver as NULL.
+        value_ = QVariant(text.isNull() ? QString(0, QChar()) : text);
         type_ = ftString;
     }
     void setValue(const QVariant &value, FieldType type) {

@@ -1,0 +1,103 @@
+#include "both_databases.h"
+
+#include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/table.h"
+
+namespace velmoor::da::test {
+namespace {
+
+class Queries : public BothDatabases {
+protected:
+    void SetUp() override {
+        BothDatabases::SetUp();
+        if (IsSkipped())
+            return;
+        makeBooks();
+        q.setDatabaseName(QStringLiteral("db"));
+    }
+    QString yearOf(const QString &title) {
+        Query read;
+        read.setDatabaseName(QStringLiteral("db"));
+        read.setSqlText(QStringLiteral("SELECT year FROM books WHERE title = :t"));
+        read.findParam(QStringLiteral("t"))->setAsString(title);
+        read.open();
+        return read.fieldText(0);
+    }
+    Query q;
+};
+
+TEST_P(Queries, ParametersComeFromTheTextAndBindByName) {
+    q.setSql({QStringLiteral("SELECT title, ':x' AS lit FROM books -- :comment"),
+              QStringLiteral("WHERE year >= :From /* :no */ AND year <= :to AND year <> :FROM"),
+              QStringLiteral("ORDER BY year")});
+    EXPECT_EQ(q.params().names(), (QStringList{QStringLiteral("From"), QStringLiteral("to")}));
+    ASSERT_NE(q.findParam(QStringLiteral("from")), nullptr);
+    EXPECT_EQ(q.findParam(QStringLiteral("nothing")), nullptr);
+    q.findParam(QStringLiteral("FROM"))->setAsString(QStringLiteral("2001"));
+    q.paramByName(QStringLiteral("TO")).setAsString(QStringLiteral("2010"));
+    EXPECT_EQ(q.paramByName(QStringLiteral("to")).dataType(), ftString);
+    q.open();
+    QStringList titles;
+    for (q.first(); !q.eof(); q.next())
+        titles << q.fieldText(0) + u'|' + q.fieldText(1);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Other|:x"), QStringLiteral("Smyth|:x")}));
+    EXPECT_FALSE(q.canModify());
+}
+
+TEST_P(Queries, AnEmptyStringIsAValueNotNull) {
+    db_->exec(
+        QStringLiteral("INSERT INTO books (title, author) VALUES ('blank', ''), ('none', NULL)"));
+    q.setSqlText(QStringLiteral("SELECT title FROM books WHERE author = :a"));
+    q.findParam(QStringLiteral("a"))->setAsString(QString());
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("blank"));
+}
+
+TEST_P(Queries, CastsAreNotParameters) {
+    q.setSqlText(
+        isPostgres()
+            ? QStringLiteral("SELECT year::text || ':' AS y FROM books WHERE title = :t::text")
+            : QStringLiteral("SELECT CAST(year AS TEXT) || ':' AS y FROM books WHERE title = :t"));
+    EXPECT_EQ(q.params().names(), QStringList{QStringLiteral("t")});
+    q.findParam(QStringLiteral("t"))->setAsString(QStringLiteral("Zed"));
+    q.open();
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("2020:"));
+}
+
+TEST_P(Queries, AStatementWithoutResultRunsThenRaisesNoCursor) {
+    q.setSqlText(QStringLiteral("UPDATE books SET year = 1500 WHERE title = 'Zed';"));
+    EXPECT_EQ(errorOf([&] { q.open(); }), QString::fromLatin1(kNoCursorMessage));
+    EXPECT_FALSE(q.active());
+    EXPECT_EQ(yearOf(QStringLiteral("Zed")), QStringLiteral("1500"));
+}
+
+TEST_P(Queries, RejectedStatementRaisesTheDatabaseText) {
+    q.setSqlText(QStringLiteral("SELECT nonsense_column FROM books"));
+    const QString message = errorOf([&] { q.open(); });
+    EXPECT_TRUE(message.contains(QStringLiteral("nonsense_column"))) << message.toStdString();
+    EXPECT_NE(message, QString::fromLatin1(kNoCursorMessage));
+    // The next run starts from a closed query.
+    q.setSqlText(QStringLiteral("SELECT COUNT(*) AS n FROM books"));
+    q.open();
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("5"));
+}
+
+TEST_P(Queries, ExecSqlAndFilterOverAResult) {
+    q.setSqlText(QStringLiteral("DELETE FROM books WHERE year < :y"));
+    q.findParam(QStringLiteral("y"))->setValue(2005, ftInteger);
+    q.execSql();
+    EXPECT_EQ(q.rowsAffected(), 2);
+    q.setSqlText(QStringLiteral("SELECT title, notes FROM books ORDER BY title;"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("notes")).dataType(), ftMemo);
+    q.setFilter(QStringLiteral("title LIKE 'S%'"));
+    q.setFiltered(true);
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("Smyth"));
+}
+
+VELMOOR_BOTH_DATABASES(Queries);
+
+} // namespace
+} // namespace velmoor::da::test

@@ -1,0 +1,58 @@
+#pragma once
+
+// Test databases: each test gets its own alias file in a temporary folder
+// (VELMOOR_ALIASES points at it) and its own SQLite file or PostgreSQL
+// database, so parallel test processes never meet.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace velmoor::da::test {
+
+// Writes an alias file and points VELMOOR_ALIASES at it; forgets the
+// session's databases when it goes.
+class AliasFolder {
+public:
+    AliasFolder();
+    ~AliasFolder();
+    QString path(const QString &name) const { return dir_.filePath(name); }
+    QString aliasFile() const { return path(QStringLiteral("aliases.ini")); }
+    void write(const QString &content) const;
+    void add(const QString &section) const; // appends a section's text
+
+private:
+    QTemporaryDir dir_;
+};
+
+// One database of one kind, reachable by the alias "db", with helpers to run
+// set-up statements outside the layer.
+class TestDatabase {
+public:
+    virtual ~TestDatabase() = default;
+    virtual QString kind() const = 0; // "SQLite" or "PostgreSQL"
+    virtual void exec(const QString &sql) = 0;
+    // Types that differ between the two: a text column without length, an
+    // auto-increment key.
+    virtual QString memoType() const = 0;
+    virtual QString autoIncKey() const = 0;
+    AliasFolder &aliases() { return aliases_; }
+
+protected:
+    AliasFolder aliases_;
+};
+
+std::unique_ptr<TestDatabase> makeSqlite();
+// nullptr when VELMOOR_TEST_PG is unset.
+std::unique_ptr<TestDatabase> makePostgres();
+// "host:port" of the test server, empty when none is given.
+QString postgresServer();
+// Runs statements on the server's "postgres" database as superuser.
+void postgresAdmin(const QStringList &statements);
+
+inline constexpr const char *kNoServer = "VELMOOR_TEST_PG is not set: no PostgreSQL test server "
+                                         "(start one with: eval \"$(tools/pg-test-server start)\")";
+
+} // namespace velmoor::da::test
