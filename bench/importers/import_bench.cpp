@@ -12,11 +12,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 using velmoor::bench::LargeBook;
@@ -39,8 +41,19 @@ const Books &books() {
             std::abort();
         // The plug-ins write their pictures here too, not into the real /tmp.
         ::setenv("TMPDIR", folder.c_str(), 1);
-        return Books{folder, velmoor::bench::writeLargeFb2(folder, kCoverBytes, kTextBytes),
-                     velmoor::bench::writeLargeHcb(folder, kCoverBytes, kTextBytes)};
+        Books books{folder, velmoor::bench::largeFb2(folder), velmoor::bench::largeHcb(folder)};
+        // Written by a child process, so that this one stays small for the
+        // memory measurement below.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            velmoor::bench::writeLargeFb2(books.fb2, kCoverBytes, kTextBytes);
+            velmoor::bench::writeLargeHcb(books.hcb, kCoverBytes, kTextBytes);
+            ::_exit(0);
+        }
+        int status = 0;
+        if (pid < 0 || ::waitpid(pid, &status, 0) != pid || status != 0)
+            std::abort();
+        return books;
     }();
     return b;
 }
@@ -78,8 +91,9 @@ void PugixmlParse(benchmark::State &state, bool fb2) {
 }
 
 void Base64Cover(benchmark::State &state, bool fb2) {
+    const std::string cover = velmoor::bench::readCoverText(book(fb2));
     for (auto _ : state) {
-        auto bytes = velmoor::importers::decodeBase64(book(fb2).coverBase64);
+        auto bytes = velmoor::importers::decodeBase64(cover);
         benchmark::DoNotOptimize(bytes);
     }
 }
@@ -92,10 +106,14 @@ BENCHMARK_CAPTURE(PugixmlParse, hcb, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Base64Cover, hcb, false)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of the reference host importing the book, in bytes.
+// A forked child starts with this process's memory in its count, so this runs
+// before the benchmarks, while this process is still small.
 long hostPeakMemory(const char *library, const std::string &file) {
+    std::fflush(stdout);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        const int devNull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devNull, 1);
         ::execl(PLUGIN_HOST, PLUGIN_HOST, "import", library, file.c_str(), "--raw", nullptr);
         ::_exit(127);
     }
@@ -109,6 +127,8 @@ long hostPeakMemory(const char *library, const std::string &file) {
 // Prints the figures the goals are stated in after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    explicit RatioReporter(std::pair<long, long> peaks) : peaks_(peaks) {}
+
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
             times_[run.benchmark_name()] = run.GetAdjustedRealTime();
@@ -122,8 +142,7 @@ public:
             const double baseline = times_["PugixmlParse/" + f] + times_["Base64Cover/" + f];
             const bool fb2 = f == "fb2";
             const double size = double(fs::file_size(book(fb2).path));
-            const long peak =
-                hostPeakMemory(fb2 ? CARVOLO_LIBRARY : TESSANE_LIBRARY, book(fb2).path);
+            const long peak = fb2 ? peaks_.first : peaks_.second;
             std::printf("%s: file %.1f MB; Execute / (parse + Base64) = %.2f (goal <= 1.3); "
                         "host peak memory / file size = %.2f (goal < 3)\n",
                         format, size / 1e6, baseline > 0 ? execute / baseline : 0.0,
@@ -133,6 +152,7 @@ public:
 
 private:
     std::map<std::string, double> times_;
+    std::pair<long, long> peaks_; // FB2, HCB
 };
 
 } // namespace
@@ -140,7 +160,8 @@ private:
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     books(); // generate the books before any timing
-    RatioReporter reporter;
+    RatioReporter reporter({hostPeakMemory(CARVOLO_LIBRARY, books().fb2.path),
+                            hostPeakMemory(TESSANE_LIBRARY, books().hcb.path)});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

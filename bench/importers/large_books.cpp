@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 
 namespace velmoor::bench {
 
@@ -46,8 +47,15 @@ void write(const std::string &path, const std::string &text) {
 
 } // namespace
 
-LargeBook writeLargeFb2(const std::string &folder, std::size_t coverBytes, std::size_t bodyBytes) {
-    LargeBook book{folder + "/large.fb2", base64Lines(noise(coverBytes))};
+LargeBook largeFb2(const std::string &folder) {
+    return {folder + "/large.fb2", "content-type=\"image/jpeg\">", "</binary>"};
+}
+
+LargeBook largeHcb(const std::string &folder) {
+    return {folder + "/large.hcb", "<Cover>", "</Cover>"};
+}
+
+void writeLargeFb2(const LargeBook &book, std::size_t coverBytes, std::size_t bodyBytes) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<FictionBook xmlns:xlink=\"http://www.w3.org/1999/xlink\"><description>"
                        "<title-info><genre>sf</genre><author><first-name>Ирина</first-name>"
@@ -59,25 +67,32 @@ LargeBook writeLargeFb2(const std::string &folder, std::size_t coverBytes, std::
         "<p>Ветер начался ещё до рассвета, и к полудню перевал скрылся в снегу.</p>\n";
     for (std::size_t written = 0; written < bodyBytes; written += paragraph.size())
         text += paragraph;
-    text += "</section></body>\n<binary id=\"cover.jpg\" content-type=\"image/jpeg\">\n" +
-            book.coverBase64 + "\n</binary>\n</FictionBook>\n";
+    text += "</section></body>\n<binary id=\"cover.jpg\" " + book.coverOpen + "\n";
+    text += base64Lines(noise(coverBytes));
+    text += "\n" + book.coverClose + "\n</FictionBook>\n";
     write(book.path, text);
-    return book;
 }
 
-LargeBook writeLargeHcb(const std::string &folder, std::size_t coverBytes, std::size_t unitBytes) {
-    LargeBook book{folder + "/large.hcb", base64Lines(noise(coverBytes))};
+void writeLargeHcb(const LargeBook &book, std::size_t coverBytes, std::size_t unitBytes) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RiviVuredizoziBook><Book>"
                        "<BookAuthor Main=\"1\">Воронцова Ирина</BookAuthor>"
-                       "<Book-Title>Большая книга</Book-Title><Cover>\n" +
-                       book.coverBase64 + "\n</Cover>\n";
+                       "<Book-Title>Большая книга</Book-Title>" +
+                       book.coverOpen + "\n";
+    text += base64Lines(noise(coverBytes));
+    text += "\n" + book.coverClose + "\n";
     const std::string unit = "<Unit><Unit-Title>Повесть о ветре</Unit-Title><Unit-Year>2020"
                              "</Unit-Year><UnitAuthor>Воронцова Ирина</UnitAuthor></Unit>\n";
     for (std::size_t written = 0; written < unitBytes; written += unit.size())
         text += unit;
     text += "</Book></RiviVuredizoziBook>\n";
     write(book.path, text);
-    return book;
+}
+
+std::string readCoverText(const LargeBook &book) {
+    std::ifstream in(book.path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find(book.coverOpen) + book.coverOpen.size();
+    return text.substr(start, text.find(book.coverClose, start) - start);
 }
 
 } // namespace velmoor::bench

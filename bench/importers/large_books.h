@@ -8,14 +8,21 @@ namespace velmoor::bench {
 
 struct LargeBook {
     std::string path;
-    std::string coverBase64; // the cover's text as it stands in the file
+    std::string coverOpen, coverClose; // what stands around the cover's text
 };
+
+// The cover's Base64 text as it stands in the book's file.
+std::string readCoverText(const LargeBook &book);
+
+// Where the books of a folder are.
+LargeBook largeFb2(const std::string &folder);
+LargeBook largeHcb(const std::string &folder);
 
 // An FB2 file: a cover of coverBytes bytes as Base64 with a line break every
 // 76 characters, and a body of about bodyBytes bytes of Cyrillic paragraphs.
-LargeBook writeLargeFb2(const std::string &folder, std::size_t coverBytes, std::size_t bodyBytes);
+void writeLargeFb2(const LargeBook &book, std::size_t coverBytes, std::size_t bodyBytes);
 
 // An HCB file: the same kind of cover, and units worth about unitBytes bytes.
-LargeBook writeLargeHcb(const std::string &folder, std::size_t coverBytes, std::size_t unitBytes);
+void writeLargeHcb(const LargeBook &book, std::size_t coverBytes, std::size_t unitBytes);
 
 } // namespace velmoor::bench

@@ -28,13 +28,37 @@ constexpr std::array<std::uint8_t, 256> kTable = makeTable();
 } // namespace
 
 std::optional<std::string> decodeBase64(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    char *dst = out.data();
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *end = p + text.size();
     std::uint8_t quad[4];
     int filled = 0;
     int pads = 0; // "=" seen; only more "=" may follow, in the same quad
-    for (unsigned char c : text) {
-        const std::uint8_t v = kTable[c];
+    auto emit = [&](std::uint32_t bits, int count) {
+        const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
+                               static_cast<char>(bits)};
+        for (int i = 0; i < count; ++i)
+            *dst++ = bytes[i];
+    };
+    while (p < end) {
+        // Most of a picture is whole quads of the alphabet between line
+        // breaks: take those four at a time.
+        while (filled == 0 && pads == 0 && end - p >= 4) {
+            const std::uint32_t a = kTable[p[0]], b = kTable[p[1]], c = kTable[p[2]],
+                                d = kTable[p[3]];
+            if ((a | b | c | d) >= 64)
+                break;
+            const std::uint32_t bits = (a << 18) | (b << 12) | (c << 6) | d;
+            dst[0] = static_cast<char>(bits >> 16);
+            dst[1] = static_cast<char>(bits >> 8);
+            dst[2] = static_cast<char>(bits);
+            dst += 3;
+            p += 4;
+        }
+        if (p == end)
+            break;
+        const std::uint8_t v = kTable[*p++];
         if (v == kSkip)
             continue;
         if (v == kInvalid)
@@ -50,17 +74,16 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         quad[filled++] = v == kPad ? 0 : v;
         if (filled < 4)
             continue;
-        const std::uint32_t bits = (std::uint32_t(quad[0]) << 18) | (std::uint32_t(quad[1]) << 12) |
-                                   (std::uint32_t(quad[2]) << 6) | std::uint32_t(quad[3]);
-        const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
-                               static_cast<char>(bits)};
-        out.append(bytes, 3 - pads);
+        emit((std::uint32_t(quad[0]) << 18) | (std::uint32_t(quad[1]) << 12) |
+                 (std::uint32_t(quad[2]) << 6) | std::uint32_t(quad[3]),
+             3 - pads);
         filled = 0;
         if (pads > 0)
-            pads = 3; // the text must end here; marks "after the padding"
+            pads = 3; // the text must end here
     }
     if (filled != 0)
         return std::nullopt;
+    out.resize(static_cast<std::size_t>(dst - out.data()));
     return out;
 }
 

@@ -8,6 +8,16 @@ namespace velmoor::importers {
 
 namespace {
 
+// A NUL-terminated name of the parser against name, ASCII case ignored,
+// without measuring the name first.
+bool nameEquals(const char *nodeName, std::string_view name) {
+    std::size_t i = 0;
+    for (; i < name.size(); ++i)
+        if (!nodeName[i] || codepage::lowerAscii(nodeName[i]) != codepage::lowerAscii(name[i]))
+            return false;
+    return !nodeName[i];
+}
+
 bool isTextRun(const pugi::xml_node &n) {
     return n.type() == pugi::node_pcdata;
 }
@@ -45,7 +55,7 @@ template <typename Visit> void walkElementsBelow(const pugi::xml_node &top, Visi
 
 pugi::xml_attribute findAttribute(const pugi::xml_node &n, std::string_view name) {
     for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-        if (equalsIgnoreAsciiCase(a.name(), name))
+        if (nameEquals(a.name(), name))
             return a;
     return {};
 }
@@ -57,7 +67,7 @@ std::string_view XmlNode::name() const {
 }
 
 bool XmlNode::nameIs(std::string_view name) const {
-    return equalsIgnoreAsciiCase(this->name(), name);
+    return nameEquals(pugi::xml_node(node_).name(), name);
 }
 
 std::vector<XmlNode> XmlNode::children() const {
@@ -83,7 +93,7 @@ std::string_view XmlNode::valueText() const {
 XmlNode XmlNode::firstDescendant(std::string_view name) const {
     XmlNode found;
     walkElementsBelow(pugi::xml_node(node_), [&](const pugi::xml_node &n) {
-        if (!equalsIgnoreAsciiCase(n.name(), name))
+        if (!nameEquals(n.name(), name))
             return true;
         found = XmlNode(n.internal_object());
         return false;
@@ -94,7 +104,7 @@ XmlNode XmlNode::firstDescendant(std::string_view name) const {
 std::vector<XmlNode> XmlNode::allDescendants(std::string_view name) const {
     std::vector<XmlNode> out;
     walkElementsBelow(pugi::xml_node(node_), [&](const pugi::xml_node &n) {
-        if (equalsIgnoreAsciiCase(n.name(), name))
+        if (nameEquals(n.name(), name))
             out.emplace_back(n.internal_object());
         return true;
     });

@@ -6,6 +6,10 @@
 
 namespace velmoor::codepage {
 
+inline char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // Texts of different length never match.
 bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
 

@@ -31,6 +31,27 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
     return n;
 }
 
+// The character of a well-formed UTF-8 sequence at text[pos], or U+FFFFFFFF
+// for a broken, overlong or surrogate one; length gets the bytes it covers.
+char32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t &length) {
+    constexpr char32_t kBroken = 0xFFFFFFFF;
+    if (pos >= text.size()) {
+        length = 0;
+        return kBroken;
+    }
+    length = utf8SequenceLength(text, pos);
+    const unsigned char lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1)
+        return lead < 0x80 ? lead : kBroken;
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    static constexpr char32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLowest[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return kBroken;
+    return cp;
+}
+
 enum class Step { Done, Invalid, Incomplete };
 
 // Converts as much of *in as iconv takes, appending to out; reports why it
@@ -77,7 +98,7 @@ CodePage::CodePage(const std::string &name) : name_(name) {
     }
     toCp_ = to;
     fromCp_ = from;
-    learnLeadBytes();
+    learnBytes();
 }
 
 CodePage::~CodePage() {
@@ -85,7 +106,7 @@ CodePage::~CodePage() {
     iconv_close(static_cast<iconv_t>(fromCp_));
 }
 
-void CodePage::learnLeadBytes() {
+void CodePage::learnBytes() {
     // A byte that iconv calls an incomplete character on its own starts a
     // multibyte character of this code page.
     iconv_t cd = static_cast<iconv_t>(fromCp_);
@@ -94,8 +115,20 @@ void CodePage::learnLeadBytes() {
         const char byte = static_cast<char>(b);
         std::string_view in(&byte, 1);
         std::string out;
-        lead_[b] = convertRun(cd, in, out) == Step::Incomplete;
+        const Step step = convertRun(cd, in, out);
+        lead_[b] = step == Step::Incomplete;
         multibyte_ = multibyte_ || lead_[b];
+        if (step == Step::Done)
+            byteText_[b] = out;
+    }
+    if (multibyte_)
+        return;
+    bmpByte_.assign(0x10000, -1);
+    for (int b = 255; b >= 0; --b) { // the lowest byte wins for a character
+        std::size_t length = 0;
+        const char32_t cp = decodeUtf8(byteText_[b], 0, length);
+        if (!byteText_[b].empty() && length == byteText_[b].size() && cp < 0x10000)
+            bmpByte_[cp] = static_cast<std::int16_t>(b);
     }
 }
 
@@ -146,6 +179,16 @@ std::string convertAll(iconv_t cd, std::string_view text, std::size_t reserve,
 std::string CodePage::fromUnicode(std::string_view utf8) const {
     if (isAscii(utf8))
         return std::string(utf8);
+    if (!multibyte_) {
+        std::string out;
+        out.reserve(utf8.size());
+        for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
+            const char32_t cp = decodeUtf8(utf8, i, length);
+            const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
+            out += byte >= 0 ? static_cast<char>(byte) : '?';
+        }
+        return out;
+    }
     return convertAll(static_cast<iconv_t>(toCp_), utf8, utf8.size(),
                       [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
 }
@@ -153,6 +196,13 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
 std::string CodePage::toUnicode(std::string_view text) const {
     if (isAscii(text))
         return std::string(text);
+    if (!multibyte_) {
+        std::string out;
+        out.reserve(text.size() * 2);
+        for (unsigned char c : text)
+            out += byteText_[c].empty() ? std::string_view("?") : std::string_view(byteText_[c]);
+        return out;
+    }
     return convertAll(static_cast<iconv_t>(fromCp_), text, text.size() * 2,
                       [](std::string_view) { return std::size_t(1); });
 }

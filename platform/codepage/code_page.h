@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmoor::codepage {
 
@@ -36,14 +37,22 @@ public:
 
     const std::string &name() const { return name_; }
 
+    bool isMultibyte() const { return multibyte_; }
+
 private:
-    void learnLeadBytes();
+    void learnBytes();
 
     std::string name_;
     void *toCp_ = nullptr;   // iconv_t UTF-8 -> code page
     void *fromCp_ = nullptr; // iconv_t code page -> UTF-8
     bool multibyte_ = false;
     std::array<bool, 256> lead_{};
+    // For single-byte code pages conversion goes through tables, which is
+    // many times faster than iconv on short texts: each byte's UTF-8 text
+    // (empty when the byte is undefined), and each BMP character's byte (-1
+    // when the code page lacks it).
+    std::array<std::string, 256> byteText_;
+    std::vector<std::int16_t> bmpByte_;
 };
 
 } // namespace velmoor::codepage

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 using velmoor::codepage::CodePage;
 
 TEST(CodePage, Cp1251RoundTripAndMissingCharacters) {
@@ -53,4 +55,36 @@ TEST(CodePage, DefaultsToCp1251AndFollowsTheEnvironment) {
     EXPECT_EQ(velmoor::codepage::systemCodePageName(), "CP1252");
     EXPECT_EQ(CodePage().fromUnicode("\xC3\xA9"), "\xE9");
     ::unsetenv("VELMOOR_CODEPAGE");
+}
+
+// The single-byte tables answer as iconv does for every character.
+TEST(CodePage, TablesAgreeWithIconv) {
+    for (const char *name : {"CP1251", "CP1252", "CP1253"}) {
+        const CodePage cp(name);
+        iconv_t cd = iconv_open(name, "UTF-8");
+        ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            std::string utf8;
+            if (c < 0x800) {
+                utf8 += static_cast<char>(0xC0 | (c >> 6));
+            } else {
+                utf8 += static_cast<char>(0xE0 | (c >> 12));
+                utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+            char out[8];
+            char *in = utf8.data(), *o = out;
+            std::size_t inLeft = utf8.size(), outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const bool converts = iconv(cd, &in, &inLeft, &o, &outLeft) != std::size_t(-1);
+            const std::string expected = converts ? std::string(out, o) : "?";
+            ASSERT_EQ(cp.fromUnicode(utf8), expected) << name << " U+" << std::hex << unsigned(c);
+            if (converts) {
+                ASSERT_EQ(cp.toUnicode(expected), utf8) << name << " U+" << std::hex << unsigned(c);
+            }
+        }
+        iconv_close(cd);
+    }
 }
