@@ -7,6 +7,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 
@@ -69,10 +70,24 @@ bool isCommandKey(const QKeyEvent &event) {
            !(event.modifiers() & Qt::ControlModifier);
 }
 
+constexpr const char *kSeesKeys = "vendrilSeesKeys";
+
+// Whether focus, or a control that contains it, passes its keys to the
+// window's key handler itself.
+bool seesKeysItself(const QWidget *focus, const QWidget *window) {
+    for (const QWidget *w = focus; w && w != window; w = w->parentWidget())
+        if (w->property(kSeesKeys).toBool())
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TAppBuilder::keyPressEvent(QKeyEvent *event) {
-    Guarded([&] { EvntKeyDown(this, event->key(), event->modifiers()); });
+    // A key that a control left unhandled comes up to the window as well;
+    // the control's handler has already seen it.
+    if (!seesKeysItself(focusWidget(), this))
+        Guarded([&] { EvntKeyDown(this, event->key(), event->modifiers()); });
     // The window is not a dialog box to the user: Escape and Enter do not
     // close it.
     event->accept();

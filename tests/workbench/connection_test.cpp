@@ -1,0 +1,200 @@
+// Connecting to an alias and disconnecting again.
+#include "workbench_fixture.h"
+
+#include "main/app_builder.h"
+
+#include <velmoor/dataaccess/query.h>
+#include <velmoor/dataaccess/session.h>
+#include <velmoor/dataaccess/table.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QUuid>
+
+namespace velmoor::workbench::test {
+namespace {
+
+using ConnectionTest = WorkbenchTest;
+
+QStringList captions(const QMenu *menu) {
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << a->text();
+    return texts;
+}
+
+TEST_F(ConnectionTest, ConnectsToAnSqliteAliasWithoutOpeningATableAndDisconnects) {
+    const QString path = makeSqliteDatabase(QStringLiteral("lib.db"));
+    writeAliases(
+        QStringLiteral("[Lib]\nTYPE=SQLITE\nPATH=%1\nPASSWORD=hunter2\nPG PASSWORD=x\n").arg(path));
+    store(QStringLiteral("SQL Scripts count"), QStringLiteral("2"));
+    auto w = makeWindow();
+    w->TableFilterEdit->setText(QStringLiteral("id>1"));
+
+    w->ConnectBtnClick();
+    ASSERT_TRUE(w->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(answers_->messages.isEmpty());
+    // A file-based alias has neither user nor server.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quenmar Vendril 3.33 (User:  Server: )"));
+    EXPECT_TRUE(w->TableBox->findText(QStringLiteral("books")) >= 0);
+    EXPECT_TRUE(w->TableBox->findText(QStringLiteral("authors")) >= 0);
+    EXPECT_EQ(w->TableBox->currentIndex(), 0);
+    EXPECT_FALSE(w->Table->active()) << "connecting opens no table";
+    EXPECT_EQ(w->mnConnect->text(), QStringLiteral("Disconnect           (Alt+C)"));
+    EXPECT_EQ(captions(w->mnParams),
+              (QStringList{QStringLiteral("TYPE=SQLITE"), QStringLiteral("PATH=") + path}))
+        << "no password ever reaches the menu";
+    EXPECT_TRUE(w->mnExecute->isEnabled());
+    EXPECT_TRUE(w->SQLScripts->isEnabled());
+    EXPECT_TRUE(w->CurExecBtn->isEnabled());
+    EXPECT_TRUE(w->CurHelpBtn->isEnabled());
+    for (const char *query : {"q1", "q2"})
+        EXPECT_EQ(w->findChild<da::Query *>(QLatin1String(query))->databaseName(),
+                  QStringLiteral("Lib"));
+
+    w->ConnectBtnClick();
+    EXPECT_FALSE(w->Connected());
+    EXPECT_EQ(w->TableBox->count(), 0);
+    EXPECT_TRUE(w->TableBox->currentText().isEmpty());
+    EXPECT_TRUE(w->TableFilterEdit->text().isEmpty());
+    EXPECT_TRUE(w->TableFindEdit->text().isEmpty());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quenmar Vendril 3.33"));
+    EXPECT_EQ(w->mnConnect->text(), QStringLiteral("Connect              (Alt+C)"));
+    EXPECT_EQ(w->mnParams->actions().size(), 2) << "a disconnect keeps the parameters";
+    EXPECT_FALSE(w->mnExecute->isEnabled());
+    EXPECT_FALSE(w->SQLScripts->isEnabled());
+    EXPECT_FALSE(w->CurExecBtn->isEnabled());
+
+    // So the next close stores empty table texts.
+    closeWindow(*w);
+    EXPECT_EQ(stored(QStringLiteral("Table - Filter")).toString(), QString());
+}
+
+TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
+    struct Case {
+        const char *name;
+        QString aliases;
+    };
+    const Case cases[] = {
+        {"no alias chosen", QString()},
+        {"database in a missing folder",
+         QStringLiteral("[Gone]\nTYPE=SQLITE\nPATH=%1/missing/folder/x.db\n").arg(dir_.path())},
+        {"unknown kind", QStringLiteral("[Odd]\nTYPE=ORACLE\n")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAliases(c.aliases);
+        answers_->messages.clear();
+        auto w = makeWindow();
+        const QString title = w->windowTitle();
+        w->ConnectBtnClick();
+        EXPECT_FALSE(w->Connected());
+        ASSERT_EQ(answers_->messages.size(), 1);
+        EXPECT_TRUE(answers_->messages[0].startsWith(QStringLiteral("ERROR!\n\r")));
+        EXPECT_GT(answers_->messages[0].size(), 8) << "the database's message follows";
+        EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_EQ(w->mnConnect->text(), QStringLiteral("Connect              (Alt+C)"));
+        EXPECT_EQ(w->TableBox->count(), 0);
+        EXPECT_TRUE(w->mnParams->actions().isEmpty());
+        EXPECT_FALSE(w->mnExecute->isEnabled());
+    }
+}
+
+TEST_F(ConnectionTest, TheSessionKeepsTheConnectionForTheNextWindow) {
+    useSqliteAlias(QStringLiteral("Lib"));
+    da::Database *first = nullptr;
+    {
+        auto w = makeWindow();
+        w->ConnectBtnClick();
+        ASSERT_TRUE(w->Connected());
+        first = w->DB;
+        closeWindow(*w);
+    }
+    da::Database *kept = da::Session::defaultSession().findDatabase(QStringLiteral("Lib"));
+    ASSERT_EQ(kept, first);
+    EXPECT_TRUE(kept->connected());
+
+    auto w = makeWindow();
+    EXPECT_FALSE(w->Connected()) << "a new window starts on its placeholder";
+    w->ConnectBtnClick();
+    EXPECT_EQ(w->DB.data(), first);
+    EXPECT_TRUE(w->Connected());
+}
+
+TEST_F(ConnectionTest, ConnectsToThePostgresTestServer) {
+    const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
+    if (server.isEmpty())
+        GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
+                        "eval \"$(tools/pg-test-server start)\"";
+    const QString host = server.section(QLatin1Char(':'), 0, 0);
+    const QString port = server.section(QLatin1Char(':'), 1);
+    writeAliases(QStringLiteral("[Server]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
+                                "DATABASE NAME=postgres\nUSER NAME=postgres\n")
+                     .arg(host, port));
+    auto w = makeWindow();
+    w->ConnectBtnClick();
+    ASSERT_TRUE(w->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Quenmar Vendril 3.33 (User: postgres Server: ") +
+                                    host + QLatin1Char(')'));
+    EXPECT_GT(w->TableBox->count(), 0) << "at least the system catalog";
+    EXPECT_FALSE(w->Table->active());
+    EXPECT_EQ(answers_->loginRequests, 0) << "a trusted user needs no login";
+    w->ConnectBtnClick();
+    EXPECT_FALSE(w->Connected());
+    EXPECT_EQ(w->TableBox->count(), 0);
+}
+
+TEST_F(ConnectionTest, AServerThatWantsAPasswordAsksThroughTheLoginDialog) {
+    const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
+    if (server.isEmpty())
+        GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
+                        "eval \"$(tools/pg-test-server start)\"";
+    const QString host = server.section(QLatin1Char(':'), 0, 0);
+    const QString port = server.section(QLatin1Char(':'), 1);
+    const QString secret = QUuid::createUuid().toString(QUuid::Id128);
+    // No password file of the user may answer for the dialog.
+    qputenv("PGPASSFILE", (dir_.path() + QStringLiteral("/no-pgpass")).toLocal8Bit());
+    {
+        // The test server always asks this role for its password.
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        admin.setHostName(host);
+        admin.setPort(port.toInt());
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        admin.setUserName(QStringLiteral("postgres"));
+        ASSERT_TRUE(admin.open());
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE velmoor_pw LOGIN; EXCEPTION "
+                                          "WHEN duplicate_object THEN NULL; END $$")));
+        ASSERT_TRUE(q.exec(QStringLiteral("ALTER ROLE velmoor_pw PASSWORD '%1'").arg(secret)));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    writeAliases(QStringLiteral("[Guarded]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
+                                "DATABASE NAME=postgres\nUSER NAME=velmoor_pw\n")
+                     .arg(host, port));
+    auto w = makeWindow();
+    const QString title = w->windowTitle();
+
+    w->ConnectBtnClick(); // the user cancels the login
+    EXPECT_EQ(answers_->loginRequests, 1);
+    EXPECT_FALSE(w->Connected());
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].startsWith(QStringLiteral("ERROR!\n\r")));
+    EXPECT_EQ(w->windowTitle(), title);
+
+    answers_->loginAnswer = LoginAnswer{QStringLiteral("velmoor_pw"), secret};
+    w->ConnectBtnClick();
+    EXPECT_TRUE(w->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("(User: velmoor_pw Server: ")));
+    for (const QAction *a : w->mnParams->actions())
+        EXPECT_FALSE(a->text().contains(secret));
+}
+
+} // namespace
+} // namespace velmoor::workbench::test

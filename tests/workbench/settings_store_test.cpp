@@ -1,0 +1,60 @@
+// The encoding of the settings store: text values, decimal integers,
+// booleans as "1"/"0", defaults for missing and unconvertible values.
+#include "workbench_fixture.h"
+
+#include "kit/settings_store.h"
+
+namespace velmoor::workbench::test {
+namespace {
+
+using SettingsStoreTest = WorkbenchTest;
+
+TEST_F(SettingsStoreTest, ReadsStoredTextWithTheRulesOfTheStore) {
+    struct Case {
+        const char *stored;
+        int integerDefault;
+        int integer;
+        bool boolDefault;
+        bool boolean;
+    };
+    const Case cases[] = {
+        {"42", 7, 42, false, true},    {"-3", 7, -3, false, true},  {"0", 7, 0, true, false},
+        {"yes", 7, 7, true, true},     {"yes", 7, 7, false, false}, {"", 7, 7, true, true},
+        {"12abc", 7, 7, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        store(QStringLiteral("Value"), QString::fromLatin1(c.stored));
+        SettingsStore settings(QStringLiteral("Plugins/SQL"));
+        EXPECT_EQ(settings.ReadInteger(QStringLiteral("Value"), c.integerDefault), c.integer);
+        EXPECT_EQ(settings.ReadBool(QStringLiteral("Value"), c.boolDefault), c.boolean);
+        EXPECT_EQ(settings.ReadString(QStringLiteral("Value"), QStringLiteral("d")),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(SettingsStoreTest, MissingValuesGiveTheDefaultAndWritesAreText) {
+    {
+        SettingsStore settings(QStringLiteral("Plugins/SQL"));
+        EXPECT_EQ(settings.ReadString(QStringLiteral("Missing"), QStringLiteral("c:")),
+                  QStringLiteral("c:"));
+        EXPECT_EQ(settings.ReadInteger(QStringLiteral("Missing"), 5), 5);
+        EXPECT_TRUE(settings.ReadBool(QStringLiteral("Missing"), true));
+        settings.WriteInteger(QStringLiteral("Int"), -12);
+        settings.WriteBool(QStringLiteral("Yes"), true);
+        settings.WriteBool(QStringLiteral("No"), false);
+        settings.WriteString(QStringLiteral("Lines"), joinLines({QStringLiteral("a"), QString()}));
+        settings.WriteString(QStringLiteral("Comma"), QStringLiteral("a, b"));
+    }
+    EXPECT_EQ(stored(QStringLiteral("Int")).toString(), QStringLiteral("-12"));
+    EXPECT_EQ(stored(QStringLiteral("Yes")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("No")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("Lines")).toString(), QStringLiteral("a\r\n\r\n"));
+    SettingsStore again(QStringLiteral("Plugins/SQL"));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Comma"), {}), QStringLiteral("a, b"));
+    EXPECT_EQ(splitLines(again.ReadString(QStringLiteral("Lines"), {})),
+              (QStringList{QStringLiteral("a"), QString()}));
+}
+
+} // namespace
+} // namespace velmoor::workbench::test

@@ -1,0 +1,113 @@
+// SQL pages: component names, and the parameter grid's stored rows.
+#include "workbench_fixture.h"
+
+#include "kit/string_grid.h"
+#include "main/app_builder.h"
+
+#include <velmoor/dataaccess/db_memo.h>
+#include <velmoor/dataaccess/query.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace velmoor::workbench::test {
+namespace {
+
+using SqlPagesTest = WorkbenchTest;
+
+template <class T> void expectNamed(const TAppBuilder &w, const char *prefix, int n) {
+    const QString name = QLatin1String(prefix) + QString::number(n);
+    const auto found = w.findChildren<T *>(name);
+    EXPECT_EQ(found.size(), 1) << name.toStdString();
+}
+
+TEST_F(SqlPagesTest, PageTenNamesEveryControlWithItsNumber) {
+    store(QStringLiteral("SQL Scripts count"), QStringLiteral("10"));
+    auto w = makeWindow();
+    ASSERT_EQ(w->PC->count(), 11);
+    EXPECT_EQ(w->PC->tabText(10), QStringLiteral("SQL - 10"));
+    EXPECT_EQ(w->PC->widget(10)->objectName(), QStringLiteral("tsSQL10"));
+    expectNamed<da::Query>(*w, "q", 10);
+    expectNamed<QTabWidget>(*w, "pcSQL", 10);
+    for (const char *button :
+         {"btnOpenScript", "btnSaveScript", "btnHelpSQL", "btnExecScript", "btnFilter", "btnFind"})
+        expectNamed<QToolButton>(*w, button, 10);
+    for (const char *box : {"cbEditable", "cbDebug", "cbDisplayMemo", "cbWordWarp"})
+        expectNamed<QCheckBox>(*w, box, 10);
+    for (const char *sheet : {"tsScript", "tsResult"})
+        expectNamed<QWidget>(*w, sheet, 10);
+    expectNamed<QTextEdit>(*w, "Errors", 10);
+    expectNamed<StringGrid>(*w, "ParamGrid", 10);
+    expectNamed<QsciScintilla>(*w, "SQLScript", 10);
+    for (const char *splitter : {"ESplitter", "PSplitter", "Splitter"})
+        expectNamed<QSplitter>(*w, splitter, 10);
+    for (const char *edit : {"Filter", "FindEdit"})
+        expectNamed<QLineEdit>(*w, edit, 10);
+    for (const char *combo : {"FindCombo", "MemoCombo"})
+        expectNamed<QComboBox>(*w, combo, 10);
+    expectNamed<da::DbMemo>(*w, "DBMemo", 10);
+    expectNamed<QTableView>(*w, "DBGrid", 10);
+    EXPECT_EQ(w->findChild<QsciScintilla *>(QStringLiteral("SQLScript10"))->property("Tag").toInt(),
+              10);
+    EXPECT_TRUE(w->findChildren<QObject *>(QStringLiteral("q11")).isEmpty());
+}
+
+TEST_F(SqlPagesTest, TheParameterGridComesBackFromItsStoredRows) {
+    store(QStringLiteral("SQL1 - ParamCount"), QStringLiteral("2"));
+    store(QStringLiteral("SQL1 - ParamNames"), QStringLiteral("Parameter\r\nid\r\n\r\n"));
+    store(QStringLiteral("SQL1 - ParamValues"), QStringLiteral("Value\r\n5\r\n\r\nextra\r\n"));
+    auto w = makeWindow();
+    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->fixedRows(), 1);
+    EXPECT_NE(grid->maximumWidth(), 1);
+    EXPECT_EQ(grid->columnTexts(0), (QStringList{QStringLiteral("Parameter"), QStringLiteral("id"),
+                                                 QStringLiteral(" ")}));
+    EXPECT_EQ(grid->columnTexts(1),
+              (QStringList{QStringLiteral("Value"), QStringLiteral("5"), QStringLiteral(" ")}));
+    EXPECT_FALSE(grid->item(1, 0)->flags() & Qt::ItemIsEditable) << "names are fixed";
+    EXPECT_TRUE(grid->item(1, 1)->flags() & Qt::ItemIsEditable) << "values are typed in";
+
+    w->SaveSQLPage(1);
+    w->Settings.reset(); // written to the file
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamCount")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamNames")).toString(),
+              QStringLiteral("Parameter\r\nid\r\n \r\n"));
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamValues")).toString(),
+              QStringLiteral("Value\r\n5\r\n \r\n"));
+}
+
+TEST_F(SqlPagesTest, AHeadingOnlyGridIsStoredAsCountZeroAndStaysCollapsed) {
+    {
+        auto w = makeWindow();
+        closeWindow(*w);
+    }
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamCount")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamNames")).toString(),
+              QStringLiteral("Parameter\r\n"));
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamValues")).toString(), QStringLiteral("Value\r\n"));
+    auto w = makeWindow();
+    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->maximumWidth(), 1);
+}
+
+TEST_F(SqlPagesTest, ADamagedStoredCountDoesNotBuildAHugeGrid) {
+    store(QStringLiteral("SQL1 - ParamCount"), QStringLiteral("2000000000"));
+    auto w = makeWindow();
+    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    EXPECT_LE(grid->rowCount(), 10000);
+    EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Parameter"));
+}
+
+} // namespace
+} // namespace velmoor::workbench::test
