@@ -22,7 +22,7 @@ include(FindPackageHandleStandardArgs)
 find_package_handle_standard_args(QScintilla REQUIRED_VARS QScintilla_LIBRARY QScintilla_INCLUDE_DIR)
 
 if(QScintilla_FOUND AND NOT TARGET QScintilla::QScintilla)
-    add_library(QScintilla::QScintilla UNKNOWN IMPORTED)
+    add_library(QScintilla::QScintilla UNKNOWN IMPORTED GLOBAL)
     set_target_properties(QScintilla::QScintilla PROPERTIES
         IMPORTED_LOCATION "${QScintilla_LIBRARY}"
         INTERFACE_INCLUDE_DIRECTORIES "${QScintilla_INCLUDE_DIR}"

@@ -1,0 +1,62 @@
+// Opening and closing the workbench window with 1 and with 255 SQL pages,
+// against one bare script editor with the same highlighting as the baseline.
+// The cost of one page is (window/255 - window/1) / 254.
+#include "kit/sql_lexer.h"
+#include "main/app_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+using velmoor::workbench::SqlLexer;
+using velmoor::workbench::TAppBuilder;
+
+void BareEditor(benchmark::State &state) {
+    SqlLexer lexer;
+    for (auto _ : state) {
+        auto *editor = new QsciScintilla;
+        editor->setLexer(&lexer);
+        editor->setText(QStringLiteral("!"));
+        benchmark::DoNotOptimize(editor);
+        delete editor;
+    }
+}
+BENCHMARK(BareEditor)->Unit(benchmark::kMillisecond);
+
+void WindowCreateClose(benchmark::State &state) {
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("Brannic"), QStringLiteral("Velmoor"));
+        settings.setValue(QStringLiteral("Plugins/SQL/SQL Scripts count"),
+                          QString::number(state.range(0)));
+    }
+    for (auto _ : state) {
+        auto *window = new TAppBuilder;
+        window->close(); // writes every page's state, as at the end of a run
+        delete window;
+    }
+    state.counters["pages"] = double(state.range(0));
+}
+BENCHMARK(WindowCreateClose)->Arg(1)->Arg(255)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The window reads and writes its settings here, not in the user's own.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    qputenv("VELMOOR_ALIASES", (settingsDir.path() + QStringLiteral("/aliases.ini")).toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
