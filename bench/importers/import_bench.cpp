@@ -131,27 +131,33 @@ public:
 
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const char *format : {"fb2", "hcb"}) {
             const std::string f = format;
-            const double execute = times_["Execute/" + f];
-            const double baseline = times_["PugixmlParse/" + f] + times_["Base64Cover/" + f];
+            const auto ratio = [&](double Time::*kind) {
+                const double baseline =
+                    times_["PugixmlParse/" + f].*kind + times_["Base64Cover/" + f].*kind;
+                return baseline > 0 ? times_["Execute/" + f].*kind / baseline : 0.0;
+            };
             const bool fb2 = f == "fb2";
             const double size = double(fs::file_size(book(fb2).path));
             const long peak = fb2 ? peaks_.first : peaks_.second;
-            std::printf("%s: file %.1f MB; Execute / (parse + Base64) = %.2f (goal <= 1.3); "
-                        "host peak memory / file size = %.2f (goal < 3)\n",
-                        format, size / 1e6, baseline > 0 ? execute / baseline : 0.0,
+            std::printf("%s: file %.1f MB; Execute / (parse + Base64) = %.2f real time, %.2f CPU "
+                        "time (goal <= 1.3); host peak memory / file size = %.2f (goal < 3)\n",
+                        format, size / 1e6, ratio(&Time::real), ratio(&Time::cpu),
                         double(peak) / size);
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    struct Time {
+        double real = 0, cpu = 0;
+    };
+    std::map<std::string, Time> times_;
     std::pair<long, long> peaks_; // FB2, HCB
 };
 
