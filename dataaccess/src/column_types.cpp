@@ -1,7 +1,6 @@
 #include "column_types.h"
 
 #include "database_state.h"
-#include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/type_mapping.h"
 
@@ -16,6 +15,8 @@ int declaredLength(const QString &declared) {
     const auto m = length.match(declared);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
+
+} // namespace
 
 std::vector<ColumnType> sqliteColumns(sqlite3_stmt *stmt) {
     std::vector<ColumnType> out;
@@ -34,6 +35,8 @@ std::vector<ColumnType> sqliteColumns(sqlite3_stmt *stmt) {
     }
     return out;
 }
+
+namespace {
 
 // Built-in type oids are fixed by PostgreSQL; anything else maps to ftUnknown.
 QString postgresTypeName(Oid oid) {
@@ -89,6 +92,8 @@ QString postgresTypeName(Oid oid) {
     }
 }
 
+} // namespace
+
 std::vector<ColumnType> postgresColumns(const PGresult *result) {
     std::vector<ColumnType> out;
     const int n = PQnfields(result);
@@ -103,19 +108,6 @@ std::vector<ColumnType> postgresColumns(const PGresult *result) {
         out.push_back(c);
     }
     return out;
-}
-
-} // namespace
-
-std::vector<ColumnType> inspectColumns(DatabaseKind kind, const QSqlQuery &query) {
-    if (kind == DatabaseKind::SQLite) {
-        if (sqlite3_stmt *stmt = sqliteStatement(query))
-            return sqliteColumns(stmt);
-    } else if (kind == DatabaseKind::PostgreSQL) {
-        if (PGresult *result = postgresResult(query))
-            return postgresColumns(result);
-    }
-    return std::vector<ColumnType>(size_t(query.record().count()));
 }
 
 void markSerialColumns(Database &db, std::vector<ColumnType> &columns) {
@@ -147,13 +139,15 @@ void markSerialColumns(Database &db, std::vector<ColumnType> &columns) {
 void typeFromValues(std::vector<ColumnType> &columns, const Row *first) {
     if (!first)
         return;
-    for (size_t i = 0; i < columns.size() && i < first->size(); ++i) {
+    for (size_t i = 0; i < columns.size() && int(i) < first->columnCount(); ++i) {
         if (columns[i].type != ftUnknown)
             continue;
-        switch ((*first)[i].typeId()) {
+        switch (first->value(int(i)).typeId()) {
         case QMetaType::LongLong:
-        case QMetaType::Int:
             columns[i].type = ftInteger;
+            break;
+        case QMetaType::Bool:
+            columns[i].type = ftBoolean;
             break;
         case QMetaType::Double:
             columns[i].type = ftFloat;

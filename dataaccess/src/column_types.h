@@ -1,10 +1,11 @@
 #pragma once
 
-#include "row_window.h"
+#include "row_chunk.h"
 #include "velmoor/dataaccess/database_kind.h"
 #include "velmoor/dataaccess/field_type.h"
 
-#include <QSqlQuery>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -21,9 +22,10 @@ struct ColumnType {
     int sourceColumn = 0;     // PostgreSQL: its attribute number
 };
 
-// Field types of an executed statement's columns, from the driver's own
-// description (SQLite: declared types; PostgreSQL: type oids).
-std::vector<ColumnType> inspectColumns(DatabaseKind kind, const QSqlQuery &query);
+// Field types of a statement's columns, from the driver's own description
+// (SQLite: declared types; PostgreSQL: type oids).
+std::vector<ColumnType> sqliteColumns(sqlite3_stmt *stmt);
+std::vector<ColumnType> postgresColumns(const PGresult *result);
 // PostgreSQL: integer columns filled by a sequence or an identity become ftAutoInc.
 void markSerialColumns(Database &db, std::vector<ColumnType> &columns);
 // Columns without a declared type (expressions) take the type of their first value.

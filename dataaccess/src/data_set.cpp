@@ -5,13 +5,12 @@
 #include "data_set_state.h"
 #include "database_state.h"
 #include "sql_text.h"
-#include "value_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 namespace velmoor::da {
 
@@ -60,27 +59,27 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     const bool sqlite = db.kind() == DatabaseKind::SQLite;
     const detail::SelectSpec spec = d.spec;
     const QString filter = d.activeFilter();
-    std::vector<detail::ColumnType> columns;
     auto rows = std::make_unique<detail::RowWindow>(
         db,
         [spec, filter, sqlite](int offset) {
             return detail::readStatementFrom(spec, filter, offset, sqlite);
         },
-        spec.values, [&](const QSqlQuery &q) { columns = detail::inspectColumns(db.kind(), q); });
-    const QSqlRecord record = rows->record();
-    columns.resize(size_t(record.count()));
+        spec.values);
+    const QStringList names = rows->names();
+    std::vector<detail::ColumnType> columns = rows->columns();
+    columns.resize(size_t(names.size()));
     detail::typeFromValues(columns, rows->row(0));
     if (db.kind() == DatabaseKind::PostgreSQL)
         detail::markSerialColumns(db, columns);
 
     d.fields.clear();
     d.keyIndexes.clear();
-    const int visible = record.count() - spec.hiddenColumns;
+    const int visible = int(names.size()) - spec.hiddenColumns;
     for (int i = 0; i < visible; ++i)
-        d.fields.push_back(std::make_unique<Field>(
-            self, i, record.fieldName(i), columns[size_t(i)].type, columns[size_t(i)].size));
+        d.fields.push_back(std::make_unique<Field>(self, i, names.at(i), columns[size_t(i)].type,
+                                                   columns[size_t(i)].size));
     for (const QString &key : spec.keyResultColumns) {
-        const int at = record.indexOf(key);
+        const int at = int(names.indexOf(key));
         if (at >= 0)
             d.keyIndexes << at;
     }
@@ -243,26 +242,28 @@ QVariant DataSet::fieldValue(int field) const {
     if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
         return {};
     const detail::Row *r = d_->rows->row(d_->current);
-    return r ? (*r)[size_t(field)] : QVariant();
+    return r ? r->value(field) : QVariant();
 }
 
 QString DataSet::fieldText(int field) const {
-    if (field < 0 || field >= fieldCount())
+    if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
         return {};
-    return detail::valueText(fieldValue(field), d_->fields[size_t(field)]->dataType());
+    const detail::Row *r = d_->rows->row(d_->current);
+    return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
 QVariant DataSet::valueAt(int row, int field) {
     if (!d_->active || field < 0 || field >= fieldCount())
         return {};
     const detail::Row *r = d_->rows->row(row);
-    return r ? (*r)[size_t(field)] : QVariant();
+    return r ? r->value(field) : QVariant();
 }
 
 QString DataSet::textAt(int row, int field) {
-    if (field < 0 || field >= fieldCount())
+    if (!d_->active || field < 0 || field >= fieldCount())
         return {};
-    return detail::valueText(valueAt(row, field), d_->fields[size_t(field)]->dataType());
+    const detail::Row *r = d_->rows->row(row);
+    return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
 int DataSet::recordCount() {
@@ -326,25 +327,36 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
     const Qt::CaseSensitivity cs =
         options.testFlag(loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool partial = options.testFlag(loPartialKey);
-    const auto matches = [&](const QVariant &v) {
-        const QString text = detail::valueText(v, f.dataType());
+    const QByteArray utf8 = value.toUtf8();
+    const auto matches = [&](const detail::Row &r, int column) {
+        if (cs == Qt::CaseSensitive)
+            return r.textMatches(column, f.dataType(), utf8, partial);
+        const QString text = r.text(column, f.dataType());
         return partial ? text.startsWith(value, cs) : text.compare(value, cs) == 0;
     };
     detail::BusyCursor busy;
     // A scan of its own, in the data set's order and filter, so that the
-    // rows kept for the views stay as they are.
+    // rows kept for the views stay as they are. A table's scan reads only
+    // the one column.
+    detail::SelectSpec spec = d_->spec;
+    int column = f.index();
+    if (spec.isTable) {
+        spec.selectList = d_->db->quoteIdentifier(f.name());
+        column = 0;
+    }
+    const QString filter = d_->activeFilter();
+    const bool sqlite = d_->db->kind() == DatabaseKind::SQLite;
     detail::RowWindow scan(
         *d_->db,
-        [this](int offset) {
-            return detail::readStatementFrom(d_->spec, d_->activeFilter(), offset,
-                                             d_->db->kind() == DatabaseKind::SQLite);
+        [spec, filter, sqlite](int offset) {
+            return detail::readStatementFrom(spec, filter, offset, sqlite);
         },
-        d_->spec.values);
+        spec.values);
     for (int row = 0;; ++row) {
         const detail::Row *r = scan.row(row);
         if (!r)
             return false;
-        if (matches((*r)[size_t(f.index())])) {
+        if (matches(*r, column)) {
             moveTo(row);
             return true;
         }
@@ -371,7 +383,7 @@ Bookmark DataSet::bookmark() const {
     mark.row = d_->current;
     if (const detail::Row *r = d_->rows->row(d_->current))
         for (int k : d_->keyIndexes)
-            mark.key << (*r)[size_t(k)];
+            mark.key << r->value(k);
     return mark;
 }
 
@@ -385,7 +397,7 @@ void DataSet::gotoBookmark(const Bookmark &mark) {
         QVariantList key;
         if (const detail::Row *r = d_->rows->row(at))
             for (int k : d_->keyIndexes)
-                key << (*r)[size_t(k)];
+                key << r->value(k);
         return key;
     };
     if (!mark.key.isEmpty() && keyAt(row) != mark.key && !d_->spec.orderBy.isEmpty()) {

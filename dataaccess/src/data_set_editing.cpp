@@ -20,7 +20,7 @@ QString placeholder(const Database &db, qsizetype number) {
 QString keyCondition(const detail::DataSetState &d, const detail::Row &row, QVariantList &values) {
     QStringList parts;
     for (int i = 0; i < d.keyIndexes.size(); ++i) {
-        values << row[size_t(d.keyIndexes.at(i))];
+        values << row.value(d.keyIndexes.at(i));
         parts << d.spec.keyColumns.at(i) + QStringLiteral(" = ") +
                      placeholder(*d.db, values.size());
     }

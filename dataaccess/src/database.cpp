@@ -54,7 +54,9 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
     claimConnection(db, owner, write);
     QSqlQuery query(db.connection());
-    query.setForwardOnly(forwardOnly);
+    // PostgreSQL: the whole (small) result at once, so that no half-read
+    // statement stands on the connection when a row stream starts.
+    query.setForwardOnly(forwardOnly && db.kind() == DatabaseKind::SQLite);
     bool ok;
     if (values.isEmpty()) {
         ok = query.exec(sql);

@@ -25,6 +25,12 @@ PGconn *postgresConnection(const QSqlDatabase &connection) {
                : nullptr;
 }
 
+sqlite3 *sqliteConnection(const QSqlDatabase &connection) {
+    return connection.driver()
+               ? handleAs<sqlite3>(connection.driver()->handle(), "sqlite3*", "sqlite3*")
+               : nullptr;
+}
+
 PGresult *postgresResult(const QSqlQuery &query) {
     return query.result() ? handleAs<PGresult>(query.result()->handle(), "PGresult*", "pg_result*")
                           : nullptr;

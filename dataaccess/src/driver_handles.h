@@ -11,6 +11,7 @@ namespace velmoor::da::detail {
 // The drivers' native handles behind Qt's objects, or nullptr when the
 // object belongs to another driver.
 PGconn *postgresConnection(const QSqlDatabase &connection);
+sqlite3 *sqliteConnection(const QSqlDatabase &connection);
 PGresult *postgresResult(const QSqlQuery &query);
 sqlite3_stmt *sqliteStatement(const QSqlQuery &query);
 

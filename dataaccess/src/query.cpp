@@ -25,7 +25,7 @@ PlaceholderStyle styleFor(const Database &db) {
 QVariantList boundValues(const ParsedSql &parsed, PlaceholderStyle style, const Params &params) {
     return parsed.bindings(style, [&](int i) {
         const Param *p = params.find(parsed.names.at(i));
-        return p && p->value().isValid() ? p->value() : QVariant(QMetaType::fromType<QString>());
+        return p ? p->value() : QVariant();
     });
 }
 

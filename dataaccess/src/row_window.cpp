@@ -1,68 +1,48 @@
 #include "row_window.h"
 
 #include "database_state.h"
-#include "driver_handles.h"
+#include "row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
-#include <QSqlError>
-
 namespace velmoor::da::detail {
 
-namespace {
-
-// Stops a PostgreSQL statement that is still sending rows, so that dropping
-// the stream does not wait for (and read) the rest of a large result.
-void cancelServerSide(const QSqlDatabase &connection) {
-    PGconn *conn = postgresConnection(connection);
-    if (!conn || PQtransactionStatus(conn) != PQTRANS_ACTIVE)
-        return;
-    if (PGcancel *cancel = PQgetCancel(conn)) {
-        char message[256];
-        PQcancel(cancel, message, sizeof message);
-        PQfreeCancel(cancel);
-    }
+std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
+                                         const QVariantList &values) {
+    if (!db.connected())
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    if (db.kind() == DatabaseKind::PostgreSQL)
+        return openPostgresRows(db, sql, values);
+    return openSqliteRows(db, sql, values);
 }
 
-} // namespace
-
-RowWindow::RowWindow(Database &db, StatementFrom statement, QVariantList values,
-                     const std::function<void(const QSqlQuery &)> &inspect)
+RowWindow::RowWindow(Database &db, StatementFrom statement, QVariantList values)
     : db_(db), statement_(std::move(statement)), values_(std::move(values)) {
     restartAt(0);
-    if (!stream_->isSelect()) {
-        // It ran, but it gives no rows to browse.
+    names_ = stream_->names();
+    columns_ = stream_->columns();
+    try {
+        readChunk(0);
+    } catch (...) {
         stopStream();
-        throw Error(QString::fromLatin1(kNoCursorMessage));
+        throw;
     }
-    record_ = stream_->record();
-    if (inspect)
-        inspect(*stream_);
-    readChunk(0);
 }
 
 RowWindow::~RowWindow() {
-    try {
-        stopStream();
-    } catch (...) {
-    }
+    stopStream();
 }
 
 void RowWindow::restartAt(int row) {
     stopStream();
-    auto query = runStatement(db_, statement_(row), values_, false, this, true);
-    stream_ = std::make_unique<QSqlQuery>(std::move(query));
+    claimConnection(db_, this, false);
+    stream_ = openRowSource(db_, statement_(row), values_);
     streamNext_ = row;
-    if (db_.kind() == DatabaseKind::PostgreSQL)
-        stateOf(db_).streaming = this;
+    stateOf(db_).streaming = this;
 }
 
 void RowWindow::stopStream() {
-    if (!stream_)
-        return;
-    if (db_.kind() == DatabaseKind::PostgreSQL && end_ < 0 && db_.connected())
-        cancelServerSide(db_.connection());
-    stream_.reset();
+    stream_.reset(); // a PostgreSQL stream cancels what the server has not sent yet
     releaseConnection(db_, this);
 }
 
@@ -82,37 +62,27 @@ void RowWindow::readChunk(int chunk) {
     // Going back, or far ahead, is cheaper by a new statement than by stepping.
     if (!stream_ || streamNext_ > start || start - streamNext_ > 16 * kChunk)
         restartAt(start);
-    const int columns = record_.count();
-    while (streamNext_ < start) {
-        if (!stream_->next())
-            break;
-        ++streamNext_;
+    const int columns = int(names_.size());
+    bool more = true;
+    while (more && streamNext_ < start) {
+        RowChunk skipped(columns, 0);
+        const int before = streamNext_;
+        more = stream_->read(skipped, std::min(kChunk, start - streamNext_));
+        streamNext_ = before + skipped.size();
     }
-    std::vector<Row> rows;
-    rows.reserve(kChunk);
-    bool more = streamNext_ == start;
-    while (more && int(rows.size()) < kChunk) {
-        more = stream_->next();
-        if (!more)
-            break;
-        Row r(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            r[size_t(i)] = stream_->value(i);
-        rows.push_back(std::move(r));
-        ++streamNext_;
-    }
+    auto rows = std::make_unique<RowChunk>(columns, kChunk);
+    if (more)
+        more = stream_->read(*rows, kChunk);
+    streamNext_ += rows->size();
     if (!more) {
-        const QSqlError error = stream_->lastError();
-        if (error.isValid())
-            throw Error(errorText(error));
         end_ = streamNext_;
         stopStream();
     }
-    if (!rows.empty())
+    if (rows->size() > 0)
         keep(chunk, std::move(rows));
 }
 
-void RowWindow::keep(int chunk, std::vector<Row> rows) {
+void RowWindow::keep(int chunk, std::unique_ptr<RowChunk> rows) {
     chunks_[chunk] = std::move(rows);
     recent_.remove(chunk);
     recent_.push_front(chunk);
@@ -136,8 +106,7 @@ const Row *RowWindow::row(int index) {
         recent_.remove(chunk);
         recent_.push_front(chunk);
     }
-    const size_t at = size_t(index - chunk * kChunk);
-    return at < it->second.size() ? &it->second[at] : nullptr;
+    return it->second->row(index - chunk * kChunk);
 }
 
 } // namespace velmoor::da::detail

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "column_types.h"
+#include "row_chunk.h"
+
 #include <QString>
-#include <QVariant>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -18,28 +19,28 @@ class Database;
 
 namespace velmoor::da::detail {
 
-using Row = std::vector<QVariant>;
+class RowSource;
 
-// The rows of one result, read through a forward-only statement in chunks
-// as they are asked for. Only a bounded number of chunks stays in memory;
+// The rows of one result, read from a streaming statement in chunks as
+// they are asked for. Only a bounded number of chunks stays in memory;
 // going back to a chunk that was dropped runs the statement again from that
 // row (the statement builder gives the statement for a starting row).
 class RowWindow {
 public:
     using StatementFrom = std::function<QString(int offset)>;
 
-    // Runs the statement from row 0, lets `inspect` look at the executed
-    // statement (column types), and reads the first chunk. Raises Error with
-    // kNoCursorMessage when the statement ran but returns no result set.
-    RowWindow(Database &db, StatementFrom statement, QVariantList values,
-              const std::function<void(const QSqlQuery &)> &inspect = {});
+    // Runs the statement from row 0 and reads the first chunk. Raises Error
+    // with kNoCursorMessage when the statement ran but returns no result set.
+    RowWindow(Database &db, StatementFrom statement, QVariantList values);
     ~RowWindow();
     RowWindow(const RowWindow &) = delete;
     RowWindow &operator=(const RowWindow &) = delete;
 
-    // Column description of the result (taken from the first execution).
-    const QSqlRecord &record() const { return record_; }
-    // nullptr beyond the last row.
+    // Column names and types of the result (from the first execution).
+    const QStringList &names() const { return names_; }
+    const std::vector<ColumnType> &columns() const { return columns_; }
+
+    // nullptr beyond the last row; valid until the next call.
     const Row *row(int index);
     // The number of rows once the stream reached its end, -1 before.
     int knownCount() const { return end_; }
@@ -55,17 +56,18 @@ public:
 private:
     void restartAt(int row);
     void readChunk(int chunk);
-    void keep(int chunk, std::vector<Row> rows);
+    void keep(int chunk, std::unique_ptr<RowChunk> rows);
     void stopStream();
 
     Database &db_;
     StatementFrom statement_;
     QVariantList values_;
-    QSqlRecord record_;
-    std::unique_ptr<QSqlQuery> stream_;
+    QStringList names_;
+    std::vector<ColumnType> columns_;
+    std::unique_ptr<RowSource> stream_;
     int streamNext_ = 0; // row number the stream delivers next
     int end_ = -1;
-    std::map<int, std::vector<Row>> chunks_;
+    std::map<int, std::unique_ptr<RowChunk>> chunks_;
     std::list<int> recent_; // most recent first
 };
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace velmoor::bench {
+
+// Times the layer and its baseline in the same iteration and reports both,
+// their ratio (layer / baseline) and rows per second of each.
+class Comparison {
+public:
+    template <typename F> void layer(F &&f) { layer_ += timed(f); }
+    template <typename F> void baseline(F &&f) { baseline_ += timed(f); }
+    void report(benchmark::State &state, int64_t rowsPerIteration) const;
+    double layerSeconds() const { return layer_; }
+
+private:
+    template <typename F> static double timed(F &&f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    double layer_ = 0;
+    double baseline_ = 0;
+};
+
+// Peak resident memory since the last reset, in bytes (Linux).
+void resetPeakMemory();
+int64_t peakMemory();
+int64_t currentMemory();
+
+} // namespace velmoor::bench

@@ -1,0 +1,94 @@
+// Opening a 1,000,000-row table and reading its first 100 rows, and walking
+// all its rows taking every field's text (the export path), against the C
+// APIs doing the same.
+#include "bench_data.h"
+#include "bench_support.h"
+#include "raw_baselines.h"
+
+#include "velmoor/dataaccess/table.h"
+
+namespace velmoor::bench {
+
+namespace {
+
+using velmoor::da::Table;
+
+// Opens the table, takes the text of every field of `limit` rows (all when
+// negative) and closes it again; answers the text bytes taken.
+int64_t layerRead(const QString &alias, int64_t limit) {
+    Table t;
+    t.setDatabaseName(alias);
+    t.setTableName(QStringLiteral("big"));
+    t.open();
+    t.disableControls(); // as the export does
+    int64_t bytes = 0;
+    int64_t rows = 0;
+    const int fields = t.fieldCount();
+    for (t.first(); !t.eof() && (limit < 0 || rows < limit); t.next(), ++rows)
+        for (int i = 0; i < fields; ++i)
+            bytes += t.fieldText(i).size();
+    t.enableControls();
+    t.close();
+    return bytes;
+}
+
+template <typename Raw>
+void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw) {
+    Comparison c;
+    layerRead(alias, 1); // connect outside the measurement, as the baseline is connected
+    for (auto _ : state) {
+        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, 100)); });
+        c.baseline([&] { benchmark::DoNotOptimize(raw.readRows(100)); });
+    }
+    c.report(state, 100);
+}
+
+template <typename Raw> void walkAll(benchmark::State &state, const QString &alias, Raw &raw) {
+    Comparison c;
+    layerRead(alias, 1);
+    int64_t dataBytes = 0;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = currentMemory();
+        resetPeakMemory();
+        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, -1)); });
+        peak = std::max(peak, peakMemory() - before);
+        c.baseline([&] { dataBytes = raw.readRows(-1).bytes; });
+    }
+    c.report(state, kRows);
+    state.counters["data_mb"] = double(dataBytes) / (1 << 20);
+    state.counters["layer_peak_growth_mb"] = double(peak) / (1 << 20);
+}
+
+void BM_SqliteOpenFirst100Rows(benchmark::State &state) {
+    RawSqlite raw(benchData().sqliteFile);
+    openFirstRows(state, QStringLiteral("big"), raw);
+}
+
+void BM_SqliteWalkAllRows(benchmark::State &state) {
+    RawSqlite raw(benchData().sqliteFile);
+    walkAll(state, QStringLiteral("big"), raw);
+}
+
+void BM_PostgresOpenFirst100Rows(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    RawPostgres raw(benchData().pgConnInfo);
+    openFirstRows(state, QStringLiteral("pgbig"), raw);
+}
+
+void BM_PostgresWalkAllRows(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    RawPostgres raw(benchData().pgConnInfo);
+    walkAll(state, QStringLiteral("pgbig"), raw);
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SqliteWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostgresOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PostgresWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace velmoor::bench

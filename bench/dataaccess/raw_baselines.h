@@ -1,0 +1,48 @@
+#pragma once
+
+// The same work done straight on the C APIs, as the baseline of each
+// benchmark: the sqlite3 C API, and libpq in single-row mode.
+
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct pg_conn;
+
+namespace velmoor::bench {
+
+struct Scan {
+    int64_t rows = 0;
+    int64_t bytes = 0;  // text bytes taken from the fields
+    int64_t found = -1; // row of the first match of a locate
+};
+
+class RawSqlite {
+public:
+    explicit RawSqlite(const QString &file);
+    ~RawSqlite();
+    // Every field's text of the first `limit` rows (all rows when negative).
+    Scan readRows(int64_t limit);
+    // First row whose column `column` text begins with `prefix`, case-sensitive.
+    Scan locate(int column, const QByteArray &prefix);
+    int64_t count();
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+class RawPostgres {
+public:
+    explicit RawPostgres(const QString &connInfo);
+    ~RawPostgres();
+    Scan readRows(int64_t limit);
+    Scan locate(int column, const QByteArray &prefix);
+    int64_t count();
+
+private:
+    template <typename OnRow> Scan stream(const char *sql, OnRow onRow);
+    pg_conn *conn_ = nullptr;
+};
+
+} // namespace velmoor::bench

@@ -1,0 +1,187 @@
+#include "driver_handles.h"
+#include "row_source.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+
+#include <cstdlib>
+
+namespace velmoor::da::detail {
+
+namespace {
+
+enum : Oid { kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26 };
+
+QString resultError(const PGresult *r, PGconn *conn) {
+    const char *message = r ? PQresultErrorMessage(r) : "";
+    if (!*message)
+        message = PQerrorMessage(conn);
+    return QString::fromUtf8(message).trimmed();
+}
+
+class PostgresRows : public RowSource {
+public:
+    PostgresRows(PGconn *conn, const QString &sql, const QVariantList &values) : conn_(conn) {
+        send(sql, values);
+        PGresult *first = PQgetResult(conn_);
+        switch (PQresultStatus(first)) {
+        case PGRES_SINGLE_TUPLE:
+            pending_ = first;
+            break;
+        case PGRES_TUPLES_OK: // a result without records
+            done_ = true;
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_EMPTY_QUERY: {
+            // Not a query; the rest of a script runs as the results are taken.
+            PQclear(first);
+            const QString error = drain();
+            throw Error(error.isEmpty() ? QString::fromLatin1(kNoCursorMessage) : error);
+        }
+        default: {
+            const QString error = resultError(first, conn_);
+            PQclear(first);
+            drain();
+            throw Error(error);
+        }
+        }
+        for (int i = 0; i < PQnfields(first); ++i) {
+            names_ << QString::fromUtf8(PQfname(first, i));
+            types_.push_back(PQftype(first, i));
+        }
+        columns_ = postgresColumns(first);
+        if (done_) {
+            PQclear(first);
+            drain();
+        }
+    }
+
+    ~PostgresRows() override {
+        if (pending_)
+            PQclear(pending_);
+        if (!done_) {
+            // Stop the server from sending the rest of a large result.
+            if (PGcancel *cancel = PQgetCancel(conn_)) {
+                char message[256];
+                PQcancel(cancel, message, sizeof message);
+                PQfreeCancel(cancel);
+            }
+            drain();
+        }
+    }
+
+    bool read(RowChunk &chunk, int max) override {
+        for (int got = 0; got < max && !done_; ++got) {
+            PGresult *r = pending_ ? pending_ : PQgetResult(conn_);
+            pending_ = nullptr;
+            const ExecStatusType status = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
+            if (status == PGRES_SINGLE_TUPLE) {
+                addRow(chunk, r);
+                PQclear(r);
+                continue;
+            }
+            done_ = true;
+            const QString error = status == PGRES_TUPLES_OK ? QString() : resultError(r, conn_);
+            PQclear(r);
+            const QString later = drain();
+            if (!error.isEmpty() || !later.isEmpty())
+                throw Error(error.isEmpty() ? later : error);
+        }
+        return !done_;
+    }
+
+private:
+    void send(const QString &sql, const QVariantList &values) {
+        const QByteArray text = sql.toUtf8();
+        int ok;
+        if (values.isEmpty()) {
+            ok = PQsendQuery(conn_, text.constData());
+        } else {
+            std::vector<QByteArray> data;
+            std::vector<const char *> pointers;
+            std::vector<int> lengths, formats;
+            data.reserve(size_t(values.size()));
+            for (const QVariant &v : values) {
+                const bool binary = v.typeId() == QMetaType::QByteArray;
+                if (isNullValue(v))
+                    data.emplace_back();
+                else if (v.typeId() == QMetaType::Bool)
+                    data.push_back(v.toBool() ? "true" : "false");
+                else
+                    data.push_back(binary ? v.toByteArray() : v.toString().toUtf8());
+                pointers.push_back(isNullValue(v) ? nullptr : data.back().constData());
+                lengths.push_back(int(data.back().size()));
+                formats.push_back(binary ? 1 : 0);
+            }
+            ok = PQsendQueryParams(conn_, text.constData(), int(values.size()), nullptr,
+                                   pointers.data(), lengths.data(), formats.data(), 0);
+        }
+        if (!ok)
+            throw Error(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
+        PQsetSingleRowMode(conn_);
+        done_ = false;
+    }
+
+    // Takes the remaining results; answers the first error among them.
+    QString drain() {
+        QString error;
+        while (PGresult *r = PQgetResult(conn_)) {
+            const ExecStatusType s = PQresultStatus(r);
+            if (error.isEmpty() && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK &&
+                s != PGRES_SINGLE_TUPLE && s != PGRES_EMPTY_QUERY)
+                error = resultError(r, conn_);
+            PQclear(r);
+        }
+        done_ = true;
+        return error;
+    }
+
+    void addRow(RowChunk &chunk, const PGresult *r) {
+        chunk.beginRow();
+        for (int i = 0; i < int(types_.size()); ++i) {
+            if (PQgetisnull(r, 0, i)) {
+                chunk.addNull();
+                continue;
+            }
+            const char *value = PQgetvalue(r, 0, i);
+            switch (types_[size_t(i)]) {
+            case kInt2:
+            case kInt4:
+            case kInt8:
+            case kOid:
+                chunk.addInteger(std::strtoll(value, nullptr, 10));
+                break;
+            case kBool:
+                chunk.addInteger(*value == 't', Cell::Boolean);
+                break;
+            case kBytea: {
+                size_t size = 0;
+                unsigned char *bytes =
+                    PQunescapeBytea(reinterpret_cast<const unsigned char *>(value), &size);
+                chunk.addBytes(reinterpret_cast<const char *>(bytes), qsizetype(size), Cell::Blob);
+                PQfreemem(bytes);
+                break;
+            }
+            default:
+                chunk.addBytes(value, PQgetlength(r, 0, i), Cell::Text);
+                break;
+            }
+        }
+    }
+
+    PGconn *conn_;
+    PGresult *pending_ = nullptr;
+    bool done_ = true;
+    std::vector<Oid> types_;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
+                                            const QVariantList &values) {
+    PGconn *conn = postgresConnection(db.connection());
+    if (!conn)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    return std::make_unique<PostgresRows>(conn, sql, values);
+}
+
+} // namespace velmoor::da::detail

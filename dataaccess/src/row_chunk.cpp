@@ -1,0 +1,85 @@
+#include "row_chunk.h"
+
+namespace velmoor::da::detail {
+
+void RowChunk::truncate(int n) {
+    if (n >= size())
+        return;
+    rows_.erase(rows_.begin() + n, rows_.end());
+    cells_.resize(size_t(n) * size_t(columns_));
+}
+
+int Row::columnCount() const {
+    return chunk_->columns_;
+}
+
+const Cell &Row::cell(int column) const {
+    return chunk_->cells_[size_t(index_) * size_t(chunk_->columns_) + size_t(column)];
+}
+
+bool Row::isNull(int column) const {
+    return cell(column).kind == Cell::Null;
+}
+
+QVariant Row::value(int column) const {
+    const Cell &c = cell(column);
+    const char *data = chunk_->bytes_.constData() + c.offset;
+    switch (c.kind) {
+    case Cell::Null:
+        return {};
+    case Cell::Integer:
+        return QVariant(c.integer);
+    case Cell::Boolean:
+        return QVariant(c.integer != 0);
+    case Cell::Real:
+        return QVariant(c.real);
+    case Cell::RealText:
+        return QVariant(QByteArray::fromRawData(data, c.length).toDouble());
+    case Cell::Text:
+        return QString::fromUtf8(data, c.length);
+    case Cell::Blob:
+        return QByteArray(data, c.length);
+    }
+    return {};
+}
+
+QString Row::text(int column, FieldType type) const {
+    const Cell &c = cell(column);
+    const char *data = chunk_->bytes_.constData() + c.offset;
+    switch (c.kind) {
+    case Cell::Null:
+        return {};
+    case Cell::Integer:
+        if (type == ftBoolean)
+            return c.integer ? QStringLiteral("True") : QStringLiteral("False");
+        return QString::number(c.integer);
+    case Cell::Boolean:
+        return c.integer ? QStringLiteral("True") : QStringLiteral("False");
+    case Cell::Real:
+        return QString::number(c.real, 'g', 15);
+    case Cell::RealText:
+    case Cell::Text:
+        return QString::fromUtf8(data, c.length);
+    case Cell::Blob:
+        // Raw content: one character per byte, so that no byte is lost.
+        return QString::fromLatin1(data, c.length);
+    }
+    return {};
+}
+
+} // namespace velmoor::da::detail
+
+namespace velmoor::da::detail {
+
+bool Row::textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const {
+    const Cell &c = cell(column);
+    if (c.kind == Cell::Text || c.kind == Cell::RealText) {
+        const QByteArrayView bytes(chunk_->bytes_.constData() + c.offset, c.length);
+        return prefix ? bytes.startsWith(utf8) : bytes == utf8;
+    }
+    const QString text = this->text(column, type);
+    const QString value = QString::fromUtf8(utf8);
+    return prefix ? text.startsWith(value) : text == value;
+}
+
+} // namespace velmoor::da::detail

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "velmoor/dataaccess/field_type.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+namespace velmoor::da::detail {
+
+// One value as the database delivered it: a number, or text or bytes kept
+// in the chunk's buffer, so that reading a row allocates nothing per value.
+struct Cell {
+    // RealText: a floating-point number kept as the database wrote it.
+    enum Kind : uint8_t { Null, Integer, Boolean, Real, RealText, Text, Blob };
+    Kind kind = Null;
+    union {
+        qint64 integer;
+        double real;
+    };
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    Cell() : integer(0) {}
+};
+
+class RowChunk;
+
+// A record in a chunk; valid while the chunk is kept.
+class Row {
+public:
+    Row(const RowChunk *chunk, int index) : chunk_(chunk), index_(index) {}
+    int columnCount() const;
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    // The field's text value: see DataSet::fieldText.
+    QString text(int column, FieldType type) const;
+    // Whether the text value equals (or begins with) the UTF-8 value, compared
+    // on the stored bytes where the value is kept as text.
+    bool textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const;
+
+private:
+    const Cell &cell(int column) const;
+    const RowChunk *chunk_;
+    int index_;
+};
+
+// A run of consecutive records of a result, filled by a row source.
+class RowChunk {
+public:
+    RowChunk(int columns, int expectedRows) : columns_(columns) {
+        rows_.reserve(size_t(expectedRows));
+        cells_.reserve(size_t(expectedRows) * size_t(columns));
+    }
+    RowChunk(const RowChunk &) = delete;
+    RowChunk &operator=(const RowChunk &) = delete;
+
+    int columns() const { return columns_; }
+    int size() const { return int(rows_.size()); }
+    const Row *row(int i) const { return i >= 0 && i < size() ? &rows_[size_t(i)] : nullptr; }
+
+    // Filling, one record at a time: begin, then one add per column.
+    void beginRow() { rows_.emplace_back(this, size()); }
+    void addNull() { cells_.emplace_back(); }
+    void addInteger(qint64 v, Cell::Kind kind = Cell::Integer) {
+        Cell &c = cells_.emplace_back();
+        c.kind = kind;
+        c.integer = v;
+    }
+    void addReal(double v) {
+        Cell &c = cells_.emplace_back();
+        c.kind = Cell::Real;
+        c.real = v;
+    }
+    void addBytes(const char *data, qsizetype size, Cell::Kind kind) {
+        Cell &c = cells_.emplace_back();
+        c.kind = kind;
+        c.offset = uint32_t(bytes_.size());
+        c.length = uint32_t(size);
+        bytes_.append(data, size);
+    }
+    // Drops the records after the first n (a source that read one too many).
+    void truncate(int n);
+
+private:
+    friend class Row;
+    int columns_;
+    std::vector<Row> rows_;
+    std::vector<Cell> cells_;
+    QByteArray bytes_;
+};
+
+} // namespace velmoor::da::detail

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "column_types.h"
+#include "row_chunk.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace velmoor::da {
+class Database;
+}
+
+namespace velmoor::da::detail {
+
+// A running statement that delivers its records in order, read straight
+// from the driver's native handle (the sqlite3 statement; libpq in
+// single-row mode), so that streaming a large result costs little more
+// than the C API itself.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    const QStringList &names() const { return names_; }
+    const std::vector<ColumnType> &columns() const { return columns_; }
+    // Appends up to max records to the chunk; false once the result ended.
+    // Raises Error with the database's text when reading fails.
+    virtual bool read(RowChunk &chunk, int max) = 0;
+
+protected:
+    QStringList names_;
+    std::vector<ColumnType> columns_;
+};
+
+// Invalid, null, or a null QString: bound as SQL NULL. An empty string
+// that is not null is a value.
+inline bool isNullValue(const QVariant &v) {
+    return !v.isValid() || v.isNull() ||
+           (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
+// Runs the statement with its values bound to the numbered placeholders.
+// Raises Error with the database's text, or with kNoCursorMessage after
+// running a statement that returns no result set.
+std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
+                                         const QVariantList &values);
+std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
+                                          const QVariantList &values);
+std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
+                                            const QVariantList &values);
+
+} // namespace velmoor::da::detail

@@ -1,0 +1,134 @@
+#include "driver_handles.h"
+#include "row_source.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+
+namespace velmoor::da::detail {
+
+namespace {
+
+class SqliteRows : public RowSource {
+public:
+    SqliteRows(sqlite3 *db, const QString &sql, const QVariantList &values) : db_(db) {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) !=
+            SQLITE_OK)
+            fail();
+        if (!stmt_)
+            throw Error(QStringLiteral("The statement is empty"));
+        bind(values);
+        if (sqlite3_column_count(stmt_) == 0) {
+            // Not a query: it runs all the same, then there is nothing to browse.
+            const int rc = sqlite3_step(stmt_);
+            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+                fail();
+            throw Error(QString::fromLatin1(kNoCursorMessage));
+        }
+        for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+        columns_ = sqliteColumns(stmt_);
+    }
+    ~SqliteRows() override { sqlite3_finalize(stmt_); }
+
+    bool read(RowChunk &chunk, int max) override {
+        const int n = chunk.columns();
+        for (int got = 0; got < max; ++got) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE)
+                return false;
+            if (rc != SQLITE_ROW)
+                fail();
+            chunk.beginRow();
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(stmt_, i)) {
+                case SQLITE_INTEGER:
+                    chunk.addInteger(sqlite3_column_int64(stmt_, i));
+                    break;
+                case SQLITE_FLOAT: {
+                    // SQLite's own rendering (%!.15g), cheaper than formatting it again.
+                    const auto *data =
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::RealText);
+                    break;
+                }
+                case SQLITE_NULL:
+                    chunk.addNull();
+                    break;
+                case SQLITE_BLOB: {
+                    const void *data = sqlite3_column_blob(stmt_, i);
+                    chunk.addBytes(static_cast<const char *>(data), sqlite3_column_bytes(stmt_, i),
+                                   Cell::Blob);
+                    break;
+                }
+                default: {
+                    const auto *data =
+                        reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
+                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::Text);
+                    break;
+                }
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    [[noreturn]] void fail() {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw Error(message);
+    }
+
+    void bind(const QVariantList &values) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            const int at = i + 1;
+            int rc;
+            if (isNullValue(v)) {
+                rc = sqlite3_bind_null(stmt_, at);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int64(stmt_, at, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    rc = sqlite3_bind_double(stmt_, at, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(stmt_, at, b.constData(), int(b.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(stmt_, at, t.constData(), int(t.size()),
+                                           SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                fail();
+        }
+    }
+
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
+                                          const QVariantList &values) {
+    sqlite3 *handle = sqliteConnection(db.connection());
+    if (!handle)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    return std::make_unique<SqliteRows>(handle, sql, values);
+}
+
+} // namespace velmoor::da::detail
