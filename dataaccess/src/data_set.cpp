@@ -4,6 +4,7 @@
 #include "column_types.h"
 #include "data_set_state.h"
 #include "database_state.h"
+#include "row_source.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -59,6 +60,10 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     const bool sqlite = db.kind() == DatabaseKind::SQLite;
     const detail::SelectSpec spec = d.spec;
     const QString filter = d.activeFilter();
+    std::vector<detail::ColumnType> described;
+    if (!sqlite) // before the stream starts: the catalog lookup would interrupt it
+        described = detail::describePostgres(db, detail::readStatement(spec, filter),
+                                             int(spec.values.size()));
     auto rows = std::make_unique<detail::RowWindow>(
         db,
         [spec, filter, sqlite](int offset) {
@@ -66,11 +71,9 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
         },
         spec.values);
     const QStringList names = rows->names();
-    std::vector<detail::ColumnType> columns = rows->columns();
+    std::vector<detail::ColumnType> columns = sqlite ? rows->columns() : described;
     columns.resize(size_t(names.size()));
     detail::typeFromValues(columns, rows->row(0));
-    if (db.kind() == DatabaseKind::PostgreSQL)
-        detail::markSerialColumns(db, columns);
 
     d.fields.clear();
     d.keyIndexes.clear();
@@ -182,7 +185,8 @@ void DataSet::next() {
     }
     ++d_->current;
     d_->bof = false;
-    emit dataChange(DataChange::CursorMoved);
+    if (d_->controlsOff == 0) // nobody listens while controls are off
+        emit dataChange(DataChange::CursorMoved);
 }
 
 void DataSet::prior() {

@@ -1,3 +1,4 @@
+#include "database_state.h"
 #include "driver_handles.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
@@ -175,6 +176,26 @@ private:
 };
 
 } // namespace
+
+std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters) {
+    claimConnection(db, nullptr, false);
+    PGconn *conn = postgresConnection(db.connection());
+    if (!conn)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    PGresult *prepared = PQprepare(conn, "", sql.toUtf8().constData(), parameters, nullptr);
+    const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+    const QString error = ok ? QString() : resultError(prepared, conn);
+    PQclear(prepared);
+    if (!ok)
+        throw Error(error);
+    PGresult *described = PQdescribePrepared(conn, "");
+    std::vector<ColumnType> columns;
+    if (PQresultStatus(described) == PGRES_COMMAND_OK)
+        columns = postgresColumns(described);
+    PQclear(described);
+    markSerialColumns(db, columns);
+    return columns;
+}
 
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
                                             const QVariantList &values) {

@@ -47,6 +47,10 @@ std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
                                          const QVariantList &values);
 std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
                                           const QVariantList &values);
+// PostgreSQL: the result columns of a statement without running it, with
+// serial columns marked. Done before a row stream starts, so that the
+// catalog lookup does not interrupt the stream.
+std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters);
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
                                             const QVariantList &values);
 

@@ -52,6 +52,8 @@ void RowWindow::park() {
 
 void RowWindow::reset() {
     stopStream();
+    lastChunk_ = -1;
+    last_ = nullptr;
     chunks_.clear();
     recent_.clear();
     end_ = -1;
@@ -83,10 +85,18 @@ void RowWindow::readChunk(int chunk) {
 }
 
 void RowWindow::keep(int chunk, std::unique_ptr<RowChunk> rows) {
+    if (chunk == lastChunk_) {
+        lastChunk_ = -1;
+        last_ = nullptr;
+    }
     chunks_[chunk] = std::move(rows);
     recent_.remove(chunk);
     recent_.push_front(chunk);
     while (recent_.size() > kMaxChunks) {
+        if (recent_.back() == lastChunk_) {
+            lastChunk_ = -1;
+            last_ = nullptr;
+        }
         chunks_.erase(recent_.back());
         recent_.pop_back();
     }
@@ -96,6 +106,8 @@ const Row *RowWindow::row(int index) {
     if (index < 0 || (end_ >= 0 && index >= end_))
         return nullptr;
     const int chunk = index / kChunk;
+    if (chunk == lastChunk_)
+        return last_->row(index - chunk * kChunk);
     auto it = chunks_.find(chunk);
     if (it == chunks_.end()) {
         readChunk(chunk);
@@ -106,7 +118,9 @@ const Row *RowWindow::row(int index) {
         recent_.remove(chunk);
         recent_.push_front(chunk);
     }
-    return it->second->row(index - chunk * kChunk);
+    lastChunk_ = chunk;
+    last_ = it->second.get();
+    return last_->row(index - chunk * kChunk);
 }
 
 } // namespace velmoor::da::detail

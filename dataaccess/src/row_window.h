@@ -69,6 +69,9 @@ private:
     int end_ = -1;
     std::map<int, std::unique_ptr<RowChunk>> chunks_;
     std::list<int> recent_; // most recent first
+    // The chunk asked for last: walks and views ask for the same one many times.
+    int lastChunk_ = -1;
+    const RowChunk *last_ = nullptr;
 };
 
 } // namespace velmoor::da::detail
