@@ -77,6 +77,37 @@ Step convertRun(iconv_t cd, std::string_view &in, std::string &out) {
     return step;
 }
 
+// Collects what a stateful converter still holds back (CP1258 waits for a
+// combining mark after each letter).
+void flush(iconv_t cd, std::string &out) {
+    char buffer[64];
+    char *dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+}
+
+// Converts the whole text; every stretch iconv refuses becomes one "?" and is
+// skipped by skipLength.
+template <typename SkipLength>
+std::string convertAll(iconv_t cd, std::string_view text, std::size_t reserve,
+                       SkipLength skipLength) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    out.reserve(reserve);
+    while (!text.empty()) {
+        const Step step = convertRun(cd, text, out);
+        if (step == Step::Done)
+            break;
+        out += '?';
+        if (step == Step::Incomplete)
+            break;
+        text.remove_prefix(skipLength(text));
+    }
+    flush(cd, out);
+    return out;
+}
+
 } // namespace
 
 std::string systemCodePageName() {
@@ -118,8 +149,10 @@ void CodePage::learnBytes() {
         const Step step = convertRun(cd, in, out);
         lead_[b] = step == Step::Incomplete;
         multibyte_ = multibyte_ || lead_[b];
-        if (step == Step::Done)
+        if (step == Step::Done) {
+            flush(cd, out);
             byteText_[b] = out;
+        }
     }
     if (multibyte_)
         return;
@@ -152,30 +185,6 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
     return std::min<std::size_t>(2, text.size() - pos);
 }
 
-namespace {
-
-// Converts the whole text; every stretch iconv refuses becomes one "?" and is
-// skipped by skipLength.
-template <typename SkipLength>
-std::string convertAll(iconv_t cd, std::string_view text, std::size_t reserve,
-                       SkipLength skipLength) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    out.reserve(reserve);
-    while (!text.empty()) {
-        const Step step = convertRun(cd, text, out);
-        if (step == Step::Done)
-            break;
-        out += '?';
-        if (step == Step::Incomplete)
-            break;
-        text.remove_prefix(skipLength(text));
-    }
-    return out;
-}
-
-} // namespace
-
 std::string CodePage::fromUnicode(std::string_view utf8) const {
     if (isAscii(utf8))
         return std::string(utf8);
@@ -185,7 +194,13 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
         for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
             const char32_t cp = decodeUtf8(utf8, i, length);
             const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
-            out += byte >= 0 ? static_cast<char>(byte) : '?';
+            if (byte >= 0)
+                out += static_cast<char>(byte);
+            else if (cp == 0xFFFFFFFF)
+                out += '?';
+            else // maybe held as several bytes, such as a letter and a mark
+                out += convertAll(static_cast<iconv_t>(toCp_), utf8.substr(i, length), 4,
+                                  [](std::string_view rest) { return rest.size(); });
         }
         return out;
     }

@@ -88,3 +88,11 @@ TEST(CodePage, TablesAgreeWithIconv) {
         iconv_close(cd);
     }
 }
+
+// windows-1258 holds some letters back until it knows whether a combining
+// mark follows, and writes others as a letter and a mark.
+TEST(CodePage, StatefulVietnameseCodePage) {
+    const CodePage cp("CP1258");
+    EXPECT_EQ(cp.toUnicode("caf\xE9 abc"), "café abc");
+    EXPECT_EQ(cp.fromUnicode("café Việt 中"), "caf\xE9 Vi\xEA\xF2t ?");
+}
