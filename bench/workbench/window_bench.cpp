@@ -23,6 +23,7 @@ void BareEditor(benchmark::State &state) {
         auto *editor = new QsciScintilla;
         editor->setLexer(&lexer);
         editor->setText(QStringLiteral("!"));
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(editor);
         delete editor;
     }
@@ -31,13 +32,15 @@ BENCHMARK(BareEditor)->Unit(benchmark::kMillisecond);
 
 void WindowCreateClose(benchmark::State &state) {
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                           QStringLiteral("Brannic"), QStringLiteral("Velmoor"));
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brannic"),
+                           QStringLiteral("Velmoor"));
         settings.setValue(QStringLiteral("Plugins/SQL/SQL Scripts count"),
                           QString::number(state.range(0)));
     }
     for (auto _ : state) {
         auto *window = new TAppBuilder;
+        // What the modal loop does first: the layout requests of the build.
+        QCoreApplication::processEvents();
         window->close(); // writes every page's state, as at the end of a run
         delete window;
     }

@@ -27,13 +27,43 @@ QString keysValue(const QString &scheme) {
 HighlightScheme::HighlightScheme(QObject *parent) : QObject(parent), lexer_(new SqlLexer(this)) {}
 
 void HighlightScheme::attach(QsciScintilla *editor) {
-    editor->setLexer(lexer_);
+    // Each editor gets a lexer of its own, a copy of the scheme's: a lexer
+    // shared by hundreds of editors signals every one of them each time
+    // another editor is attached.
+    auto *own = new SqlLexer(editor);
+    copyScheme(*lexer_, *own);
+    editor->setLexer(own);
     applyKeys(editor);
     editors_.removeAll(nullptr);
     editors_.append(editor);
 }
 
+void HighlightScheme::copyScheme(const QsciLexer &from, QsciLexer &to) {
+    for (int style = 0; style <= kMaxStyle; ++style) {
+        if (from.description(style).isEmpty())
+            continue;
+        to.setColor(from.color(style), style);
+        to.setPaper(from.paper(style), style);
+        to.setFont(from.font(style), style);
+        to.setEolFill(from.eolFill(style), style);
+    }
+    to.setDefaultFont(from.defaultFont());
+}
+
+void HighlightScheme::updateEditors() {
+    editors_.removeAll(nullptr);
+    for (const auto &editor : editors_)
+        if (QsciLexer *own = editor->lexer())
+            copyScheme(*lexer_, *own);
+}
+
 void HighlightScheme::setFont(const QFont &font) {
+    // Every style change repaints every editor of the scheme: do nothing
+    // when the face and size are those already in use.
+    if (fontSet_ && font.family() == font_.family() && font.pointSize() == font_.pointSize())
+        return;
+    fontSet_ = true;
+    font_ = font;
     for (int style = 0; style <= kMaxStyle; ++style) {
         if (lexer_->description(style).isEmpty())
             continue;
@@ -43,6 +73,7 @@ void HighlightScheme::setFont(const QFont &font) {
         lexer_->setFont(styled, style);
     }
     lexer_->setDefaultFont(font);
+    updateEditors();
 }
 
 // One line per style: index|colour|paper|bold|italic|eolfill.
@@ -82,6 +113,7 @@ void HighlightScheme::applyHighlighting(const QString &text) {
         lexer_->setFont(font, style);
         lexer_->setEolFill(f[5] == QLatin1String("1"), style);
     }
+    updateEditors();
 }
 
 QByteArray HighlightScheme::keyAssignments() const {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QsciLexer;
 class QsciScintilla;
 
 namespace velmoor::workbench {
@@ -21,6 +22,7 @@ class HighlightScheme : public QObject {
 public:
     explicit HighlightScheme(QObject *parent = nullptr);
 
+    // The scheme itself; each editor shows a copy of it.
     SqlLexer *lexer() const { return lexer_; }
     QString schemeName() const { return QStringLiteral("SQL"); }
 
@@ -38,6 +40,8 @@ public:
 
 private:
     void applyHighlighting(const QString &text);
+    static void copyScheme(const QsciLexer &from, QsciLexer &to);
+    void updateEditors();
     void applyKeys(QsciScintilla *editor) const;
 
     struct Keys {
@@ -46,6 +50,8 @@ private:
     };
 
     SqlLexer *lexer_;
+    QFont font_;
+    bool fontSet_ = false;
     QHash<int, Keys> keys_; // by Scintilla command; empty = the editor's defaults
     QList<QPointer<QsciScintilla>> editors_;
 };

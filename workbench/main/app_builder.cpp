@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 namespace velmoor::workbench {
 
@@ -21,7 +22,12 @@ TAppBuilder::TAppBuilder(QWidget *parent) : QDialog(parent) {
     FormCreate();
 }
 
-TAppBuilder::~TAppBuilder() = default;
+TAppBuilder::~TAppBuilder() {
+    // The pages go first: every control removed from the window afterwards
+    // (the tool bar's) walks the window's focus chain, which the pages make
+    // thousands of entries long.
+    delete PC;
+}
 
 bool TAppBuilder::Connected() const {
     return DB && DB->connected();

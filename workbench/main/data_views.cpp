@@ -12,8 +12,8 @@ namespace velmoor::workbench {
 
 QTableView *makeDataGrid(da::DataSource *source, QWidget *parent) {
     auto *grid = new QTableView(parent);
-    auto *model = new da::DataSetModel(source, grid);
-    model->bindView(grid);
+    if (source)
+        bindDataGrid(grid, source);
     QFont title = grid->horizontalHeader()->font();
     title.setBold(true);
     grid->horizontalHeader()->setFont(title);
@@ -21,6 +21,13 @@ QTableView *makeDataGrid(da::DataSource *source, QWidget *parent) {
     // No tab stop: the grid takes the focus only from a click.
     grid->setFocusPolicy(Qt::ClickFocus);
     return grid;
+}
+
+void bindDataGrid(QTableView *grid, da::DataSource *source) {
+    if (grid->model())
+        return;
+    auto *model = new da::DataSetModel(source, grid);
+    model->bindView(grid);
 }
 
 da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent) {

@@ -4,6 +4,7 @@
 
 #include "app_builder.h"
 
+#include "data_views.h"
 #include "kit/string_grid.h"
 #include "page_names.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -48,6 +50,8 @@ void TAppBuilder::PCChange() {
         CurDisplayMemo = PageControl<QCheckBox>(pn::kDisplayMemo, N);
         CurWordWarp = PageControl<QCheckBox>(pn::kWordWarp, N);
         CurDBMemo = PageControl<da::DbMemo>(pn::kDBMemo, N);
+        if (auto *grid = PageControl<QTableView>(pn::kDBGrid, N))
+            bindDataGrid(grid, DS);
         DS->setDataSet(CurQuery);
         // Before the window is visible the editor cannot take the focus;
         // that is of no matter.

@@ -213,7 +213,9 @@ void TAppBuilder::CreateSQLPage(int N) {
     named(DBMemo, pn::kDBMemo);
     auto *Splitter = new QSplitter(Qt::Horizontal, tsResult);
     named(Splitter, pn::kResultSplitter);
-    auto *DBGrid = makeDataGrid(DS, nullptr);
+    // Bound to the data source when the page is first shown: a page that is
+    // never shown never needs its grid's model.
+    auto *DBGrid = makeDataGrid(nullptr, nullptr);
     named(DBGrid, pn::kDBGrid);
     Splitter->addWidget(DBGrid);
     Splitter->addWidget(DBMemo);

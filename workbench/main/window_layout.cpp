@@ -5,6 +5,7 @@
 
 #include "kit/highlight_scheme.h"
 #include "kit/image_list.h"
+#include "kit/page_tabs.h"
 #include "kit/status_panels.h"
 
 #include <velmoor/dataaccess/data_source.h>
@@ -80,7 +81,7 @@ void TAppBuilder::BuildWindow() {
     BuildToolBar();
     layout->addWidget(ToolBar);
 
-    PC = new QTabWidget(this);
+    PC = new PageTabs(this);
     PC->setObjectName(QStringLiteral("PC"));
     PC->setFont(formFont(11));
     PC->setFocusPolicy(Qt::NoFocus);
