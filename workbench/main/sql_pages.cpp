@@ -21,6 +21,8 @@
 
 #include <QMenu>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -111,7 +113,8 @@ void TAppBuilder::CreateSQLPage(int N) {
                                           "Works only for simple query from one table!"));
     auto *cbDebug = check(pcSQL, 430, 8, QStringLiteral("Show SQL query"), false);
     named(cbDebug, pn::kDebug);
-    cbDebug->resize(100, cbDebug->height());
+    // 100 pixels wide, or what the caption needs in this font.
+    cbDebug->resize(std::max(100, cbDebug->width()), cbDebug->height());
     cbDebug->setToolTip(QStringLiteral("Alow to view text of SQL query before execution."));
 
     // Script tab: the editor, the parameter grid right of it, the (collapsed)
@@ -221,6 +224,7 @@ void TAppBuilder::CreateSQLPage(int N) {
     Splitter->addWidget(DBMemo);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
+    Splitter->setSizes({10000, 1});
     resultLayout->addWidget(Splitter, 1);
 
     // Handlers last, so that setting the initial values ran none of them.

@@ -77,6 +77,7 @@ void TAppBuilder::BuildTablePage() {
     splitter->addWidget(TableDBMemo);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
+    splitter->setSizes({10000, 1});
     sheetLayout->addWidget(splitter, 1);
 
     // Handlers last, so that setting the initial values ran none of them.
