@@ -13,9 +13,12 @@ namespace {
 
 using velmoor::da::Table;
 
+enum class Text { QString, Utf8 };
+
 // Opens the table, takes the text of every field of `limit` rows (all when
-// negative) and closes it again; answers the text bytes taken.
-int64_t layerRead(const QString &alias, int64_t limit) {
+// negative) and closes it again; answers the text bytes taken. Utf8 takes
+// the text as the export writes it, without making a QString of it.
+int64_t layerRead(const QString &alias, int64_t limit, Text as = Text::QString) {
     Table t;
     t.setDatabaseName(alias);
     t.setTableName(QStringLiteral("big"));
@@ -24,9 +27,10 @@ int64_t layerRead(const QString &alias, int64_t limit) {
     int64_t bytes = 0;
     int64_t rows = 0;
     const int fields = t.fieldCount();
+    QByteArray buffer;
     for (t.first(); !t.eof() && (limit < 0 || rows < limit); t.next(), ++rows)
         for (int i = 0; i < fields; ++i)
-            bytes += t.fieldText(i).size();
+            bytes += as == Text::Utf8 ? t.fieldUtf8(i, buffer).size() : t.fieldText(i).size();
     t.enableControls();
     t.close();
     return bytes;
@@ -43,7 +47,8 @@ void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw) {
     c.report(state, 100);
 }
 
-template <typename Raw> void walkAll(benchmark::State &state, const QString &alias, Raw &raw) {
+template <typename Raw>
+void walkAll(benchmark::State &state, const QString &alias, Raw &raw, Text as) {
     Comparison c;
     layerRead(alias, 1);
     int64_t dataBytes = 0;
@@ -51,7 +56,7 @@ template <typename Raw> void walkAll(benchmark::State &state, const QString &ali
     for (auto _ : state) {
         const int64_t before = currentMemory();
         resetPeakMemory();
-        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, -1)); });
+        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, -1, as)); });
         peak = std::max(peak, peakMemory() - before);
         c.baseline([&] { dataBytes = raw.readRows(-1).bytes; });
     }
@@ -67,7 +72,12 @@ void BM_SqliteOpenFirst100Rows(benchmark::State &state) {
 
 void BM_SqliteWalkAllRows(benchmark::State &state) {
     RawSqlite raw(benchData().sqliteFile);
-    walkAll(state, QStringLiteral("big"), raw);
+    walkAll(state, QStringLiteral("big"), raw, Text::QString);
+}
+
+void BM_SqliteWalkAllRowsUtf8(benchmark::State &state) {
+    RawSqlite raw(benchData().sqliteFile);
+    walkAll(state, QStringLiteral("big"), raw, Text::Utf8);
 }
 
 void BM_PostgresOpenFirst100Rows(benchmark::State &state) {
@@ -81,14 +91,23 @@ void BM_PostgresWalkAllRows(benchmark::State &state) {
     if (benchData().pgConnInfo.isEmpty())
         return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
     RawPostgres raw(benchData().pgConnInfo);
-    walkAll(state, QStringLiteral("pgbig"), raw);
+    walkAll(state, QStringLiteral("pgbig"), raw, Text::QString);
+}
+
+void BM_PostgresWalkAllRowsUtf8(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    RawPostgres raw(benchData().pgConnInfo);
+    walkAll(state, QStringLiteral("pgbig"), raw, Text::Utf8);
 }
 
 } // namespace
 
 BENCHMARK(BM_SqliteOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_SqliteWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostgresOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PostgresWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostgresWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace velmoor::bench

@@ -256,6 +256,13 @@ QString DataSet::fieldText(int field) const {
     return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
+QByteArrayView DataSet::fieldUtf8(int field, QByteArray &buffer) const {
+    if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
+        return {};
+    const detail::Row *r = d_->rows->row(d_->current);
+    return r ? r->utf8(field, d_->fields[size_t(field)]->dataType(), buffer) : QByteArrayView();
+}
+
 QVariant DataSet::valueAt(int row, int field) {
     if (!d_->active || field < 0 || field >= fieldCount())
         return {};

@@ -83,3 +83,28 @@ bool Row::textMatches(int column, FieldType type, const QByteArray &utf8, bool p
 }
 
 } // namespace velmoor::da::detail
+
+namespace velmoor::da::detail {
+
+QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
+    const Cell &c = cell(column);
+    switch (c.kind) {
+    case Cell::Null:
+        return {};
+    case Cell::Integer:
+        if (type != ftBoolean) {
+            buffer.setNum(c.integer);
+            return buffer;
+        }
+        break;
+    case Cell::RealText:
+    case Cell::Text:
+        return QByteArrayView(chunk_->bytes_.constData() + c.offset, c.length);
+    default:
+        break;
+    }
+    buffer = text(column, type).toUtf8();
+    return buffer;
+}
+
+} // namespace velmoor::da::detail

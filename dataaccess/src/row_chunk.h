@@ -38,6 +38,9 @@ public:
     QVariant value(int column) const;
     // The field's text value: see DataSet::fieldText.
     QString text(int column, FieldType type) const;
+    // The text value as UTF-8: a view of the stored bytes, or of buffer
+    // where the value has to be written out first.
+    QByteArrayView utf8(int column, FieldType type, QByteArray &buffer) const;
     // Whether the text value equals (or begins with) the UTF-8 value, compared
     // on the stored bytes where the value is kept as text.
     bool textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const;

@@ -61,6 +61,13 @@ void RowWindow::reset() {
 
 void RowWindow::readChunk(int chunk) {
     const int start = chunk * kChunk;
+    // A walk comes here from a first chunk that was started short.
+    if (auto prev = chunks_.find(chunk - 1); prev != chunks_.end() && stream_ &&
+                                             prev->second->size() < kChunk &&
+                                             streamNext_ == start - kChunk + prev->second->size())
+        completeChunk(chunk - 1, *prev->second);
+    if (end_ >= 0 && start >= end_)
+        return;
     // Going back, or far ahead, is cheaper by a new statement than by stepping.
     if (!stream_ || streamNext_ > start || start - streamNext_ > 16 * kChunk)
         restartAt(start);
@@ -74,7 +81,7 @@ void RowWindow::readChunk(int chunk) {
     }
     auto rows = std::make_unique<RowChunk>(columns, kChunk);
     if (more)
-        more = stream_->read(*rows, kChunk);
+        more = stream_->read(*rows, chunk == 0 ? kFirstRows : kChunk);
     streamNext_ += rows->size();
     if (!more) {
         end_ = streamNext_;
@@ -82,6 +89,18 @@ void RowWindow::readChunk(int chunk) {
     }
     if (rows->size() > 0)
         keep(chunk, std::move(rows));
+}
+
+void RowWindow::completeChunk(int chunk, RowChunk &rows) {
+    const int next = chunk * kChunk + rows.size();
+    if (!stream_ || streamNext_ != next)
+        restartAt(next);
+    const bool more = stream_->read(rows, kChunk - rows.size());
+    streamNext_ = chunk * kChunk + rows.size();
+    if (!more) {
+        end_ = streamNext_;
+        stopStream();
+    }
 }
 
 void RowWindow::keep(int chunk, std::unique_ptr<RowChunk> rows) {
@@ -106,9 +125,15 @@ const Row *RowWindow::row(int index) {
     if (index < 0 || (end_ >= 0 && index >= end_))
         return nullptr;
     const int chunk = index / kChunk;
-    if (chunk == lastChunk_)
-        return last_->row(index - chunk * kChunk);
+    const int at = index - chunk * kChunk;
+    if (chunk == lastChunk_ && at < last_->size())
+        return last_->row(at);
     auto it = chunks_.find(chunk);
+    if (it != chunks_.end() && at >= it->second->size() && it->second->size() < kChunk) {
+        completeChunk(chunk, *it->second);
+        if (end_ >= 0 && index >= end_)
+            return nullptr;
+    }
     if (it == chunks_.end()) {
         readChunk(chunk);
         it = chunks_.find(chunk);
@@ -120,7 +145,7 @@ const Row *RowWindow::row(int index) {
     }
     lastChunk_ = chunk;
     last_ = it->second.get();
-    return last_->row(index - chunk * kChunk);
+    return last_->row(at);
 }
 
 } // namespace velmoor::da::detail

@@ -51,11 +51,15 @@ public:
     void reset();
 
     static constexpr int kChunk = 256;
+    // The first chunk starts with fewer rows: opening shows only a screenful.
+    static constexpr int kFirstRows = 64;
     static constexpr size_t kMaxChunks = 64;
 
 private:
     void restartAt(int row);
     void readChunk(int chunk);
+    // Reads the rest of a chunk that was started with fewer rows.
+    void completeChunk(int chunk, RowChunk &rows);
     void keep(int chunk, std::unique_ptr<RowChunk> rows);
     void stopStream();
 

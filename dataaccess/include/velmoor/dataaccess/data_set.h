@@ -65,6 +65,10 @@ public:
     // Values of the current record.
     QVariant fieldValue(int field) const;
     QString fieldText(int field) const;
+    // The same text as UTF-8 without a copy where the layer keeps it as
+    // text: a view of the data set's own storage (or of buffer), valid until
+    // the cursor moves or buffer changes. For the export loop.
+    QByteArrayView fieldUtf8(int field, QByteArray &buffer) const;
 
     // Random access for views: reads the chunk that holds the row when it is
     // not in memory. Invalid QVariant beyond the last record.
