@@ -9,6 +9,10 @@
 
 namespace velmoor::da {
 
+namespace {
+constexpr qsizetype kDisplayLimit = 1000;
+}
+
 DataSetModel::DataSetModel(DataSource *source, QObject *parent)
     : QAbstractTableModel(parent), source_(source) {
     connect(source, &DataSource::dataChange, this, &DataSetModel::onDataChange);
@@ -54,7 +58,11 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     try {
-        return ds->textAt(index.row(), index.column());
+        const QString text = ds->textAt(index.row(), index.column());
+        // A cell shows the start of a long memo; the memo view shows all of it.
+        if (role == Qt::DisplayRole && text.size() > kDisplayLimit)
+            return QString(text.left(kDisplayLimit) + QChar(0x2026));
+        return text;
     } catch (const Error &) {
         return {}; // a server that went away: empty cells, the window goes on
     }

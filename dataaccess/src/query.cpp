@@ -2,6 +2,7 @@
 
 #include "data_set_state.h"
 #include "database_state.h"
+#include "row_address.h"
 #include "select_spec.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
@@ -90,7 +91,8 @@ Param &Query::paramByName(const QString &name) {
 }
 
 bool Query::canModify() const {
-    return requestLive_;
+    // Asked for, and granted when the open statement turned out to be simple.
+    return requestLive_ && (!active() || !state().spec.editTable.isEmpty());
 }
 
 detail::SelectSpec Query::selectSpec(Database &db) const {
@@ -101,12 +103,12 @@ detail::SelectSpec Query::selectSpec(Database &db) const {
     if (!requestLive_)
         return spec;
     const SimpleSelect simple = simpleSelect(spec.source);
-    if (simple.table.isEmpty())
-        return spec; // any other statement stays read-only
+    // Any other statement, and one over a view, stays read-only.
+    if (simple.table.isEmpty() || !detail::hasRowAddress(db, simple.table))
+        return spec;
     // Carry the record's address as a hidden last column.
-    const bool pg = db.kind() == DatabaseKind::PostgreSQL;
-    const QString key = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
-    const QString hidden = pg ? QStringLiteral("velmoor_ctid") : QStringLiteral("velmoor_rowid");
+    const QString key = detail::rowAddressColumn(db);
+    const QString hidden = QStringLiteral("velmoor_") + key;
     const qsizetype from =
         spec.source.lastIndexOf(QRegularExpression(QStringLiteral(R"(\s+FROM\s)"),
                                                    QRegularExpression::CaseInsensitiveOption),

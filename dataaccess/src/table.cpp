@@ -1,6 +1,7 @@
 #include "velmoor/dataaccess/table.h"
 
 #include "database_state.h"
+#include "row_address.h"
 #include "select_spec.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -19,40 +20,38 @@ QStringList column(QSqlQuery q) {
     return out;
 }
 
-// SQLite tables have a rowid, except views and tables WITHOUT ROWID.
-void sqliteKey(Database &db, const QString &name, detail::SelectSpec &spec) {
-    QSqlQuery probe(db.connection());
-    if (probe.exec(QStringLiteral("SELECT rowid FROM ") + spec.source +
-                   QStringLiteral(" LIMIT 0"))) {
-        spec.selectList = QStringLiteral("*, rowid AS velmoor_rowid");
-        spec.orderBy = QStringLiteral("rowid");
-        spec.keyColumns = {QStringLiteral("rowid")};
-        spec.keyResultColumns = {QStringLiteral("velmoor_rowid")};
-        spec.hiddenColumns = 1;
-        spec.editTable = spec.source;
-        return;
-    }
-    const QStringList pk = column(detail::runStatement(
-        db, QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
-        {name}, false));
-    if (pk.isEmpty())
-        return; // a view: read-only, in the view's own order
-    for (const QString &c : pk)
-        spec.keyColumns << db.quoteIdentifier(c);
-    spec.keyResultColumns = pk;
-    spec.orderBy = spec.keyColumns.join(QStringLiteral(", "));
+// The key to post changes by and to keep the order stable: the record's
+// address where the table has one (SQLite's rowid), else the primary key,
+// else the address (PostgreSQL's ctid); a view has none and stays read-only.
+void useRowAddress(Database &db, detail::SelectSpec &spec) {
+    const QString address = detail::rowAddressColumn(db);
+    const QString hidden = QStringLiteral("velmoor_") + address;
+    spec.selectList = QStringLiteral("*, ") + address + QStringLiteral(" AS ") + hidden;
+    spec.orderBy = address;
+    spec.keyColumns = {address};
+    spec.keyResultColumns = {hidden};
+    spec.hiddenColumns = 1;
     spec.editTable = spec.source;
 }
 
-// PostgreSQL: the primary key, else the row's physical address (tables only).
-void postgresKey(Database &db, detail::SelectSpec &spec) {
-    const QStringList pk = column(detail::runStatement(
+QStringList primaryKey(Database &db, const QString &name, const detail::SelectSpec &spec) {
+    if (db.kind() == DatabaseKind::SQLite)
+        return column(detail::runStatement(
+            db, QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
+            {name}, false));
+    return column(detail::runStatement(
         db,
         QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
                        "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
                        "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
                        "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)"),
         {spec.source}, false));
+}
+
+void chooseKey(Database &db, const QString &name, detail::SelectSpec &spec) {
+    if (db.kind() == DatabaseKind::SQLite && detail::hasRowAddress(db, spec.source))
+        return useRowAddress(db, spec);
+    const QStringList pk = primaryKey(db, name, spec);
     if (!pk.isEmpty()) {
         for (const QString &c : pk)
             spec.keyColumns << db.quoteIdentifier(c);
@@ -61,17 +60,8 @@ void postgresKey(Database &db, detail::SelectSpec &spec) {
         spec.editTable = spec.source;
         return;
     }
-    const QStringList kind = column(detail::runStatement(
-        db, QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass($1)"),
-        {spec.source}, false));
-    if (kind.value(0) == QStringLiteral("r") || kind.value(0) == QStringLiteral("p")) {
-        spec.selectList = QStringLiteral("*, ctid AS velmoor_ctid");
-        spec.orderBy = QStringLiteral("ctid");
-        spec.keyColumns = {QStringLiteral("ctid")};
-        spec.keyResultColumns = {QStringLiteral("velmoor_ctid")};
-        spec.hiddenColumns = 1;
-        spec.editTable = spec.source;
-    }
+    if (db.kind() == DatabaseKind::PostgreSQL && detail::hasRowAddress(db, spec.source))
+        useRowAddress(db, spec);
 }
 
 } // namespace
@@ -99,10 +89,7 @@ detail::SelectSpec Table::selectSpec(Database &db) const {
     detail::SelectSpec spec;
     spec.isTable = true;
     spec.source = db.quoteTableName(tableName_);
-    if (db.kind() == DatabaseKind::SQLite)
-        sqliteKey(db, tableName_, spec);
-    else if (db.kind() == DatabaseKind::PostgreSQL)
-        postgresKey(db, spec);
+    chooseKey(db, tableName_, spec);
     return spec;
 }
 

@@ -75,6 +75,11 @@ TEST_P(Editing, QueriesAreReadOnlyUnlessLiveOverOneTable) {
     q.setFieldValue(1, 0, QStringLiteral("Edited"));
     EXPECT_TRUE(titles().contains(QStringLiteral("Edited")));
 
+    db_->exec(QStringLiteral("CREATE VIEW recent AS SELECT title FROM books WHERE year > 2000"));
+    q.setSqlText(QStringLiteral("SELECT title FROM recent"));
+    q.open(); // a view has no record address: it opens read-only
+    EXPECT_FALSE(q.canModify());
+    EXPECT_EQ(q.recordCount(), 4);
     q.setSqlText(
         QStringLiteral("SELECT a.title, b.title FROM books a JOIN books b ON a.id = b.id"));
     q.open();

@@ -49,6 +49,14 @@ TEST_P(Views, GridModelFollowsTheDataSetAndTheCursorBothWays) {
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Smyth"));
 
+    db_->exec(QStringLiteral("UPDATE books SET notes = '%1' WHERE title = 'Smyth'")
+                  .arg(QString(5000, u'm')));
+    books.refresh();
+    const QString shown = model.data(model.index(0, 4)).toString();
+    EXPECT_LT(shown.size(), 5000);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("mmm")));
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::EditRole).toString().size(), 5000);
+
     ASSERT_TRUE(model.setData(model.index(0, 1), QStringLiteral("Renamed")));
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Renamed"));
 
