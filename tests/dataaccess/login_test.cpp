@@ -38,6 +38,8 @@ protected:
         db_ = makePostgres();
         if (!db_)
             GTEST_SKIP() << kNoServer;
+        // Tests in other processes set the shared role's password too.
+        lock_ = std::make_unique<PostgresLock>(kRoleLock);
         // No password file may answer for the user.
         qputenv("PGPASSFILE", db_->aliases().path(QStringLiteral("no-pgpass")).toLocal8Bit());
         secret_ = QUuid::createUuid().toString(QUuid::Id128);
@@ -57,7 +59,11 @@ protected:
     void TearDown() override {
         Session::defaultSession().setLoginPrompt(nullptr);
         db_.reset();
+        lock_.reset();
     }
+
+    static constexpr int kRoleLock = 7301;
+    std::unique_ptr<PostgresLock> lock_;
 
     std::unique_ptr<TestDatabase> db_;
     ScriptedPrompt prompt_;

@@ -131,6 +131,18 @@ void postgresAdmin(const QStringList &statements) {
         admin.exec(s);
 }
 
+PostgresLock::PostgresLock(int key) : connection_(QUuid::createUuid().toString()) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection_);
+    configurePostgres(db, QStringLiteral("postgres"));
+    if (!db.open() || !QSqlQuery(db).exec(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key)))
+        ADD_FAILURE() << "advisory lock: " << db.lastError().text().toStdString();
+}
+
+PostgresLock::~PostgresLock() {
+    QSqlDatabase::database(connection_, false).close(); // the lock goes with the session
+    QSqlDatabase::removeDatabase(connection_);
+}
+
 std::unique_ptr<TestDatabase> makeSqlite() {
     return std::make_unique<SqliteDatabase>();
 }

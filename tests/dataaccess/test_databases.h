@@ -52,6 +52,17 @@ QString postgresServer();
 // Runs statements on the server's "postgres" database as superuser.
 void postgresAdmin(const QStringList &statements);
 
+// Holds a server-wide advisory lock while it lives, so that tests in
+// parallel processes that share a server object (a role) take turns.
+class PostgresLock {
+public:
+    explicit PostgresLock(int key);
+    ~PostgresLock();
+
+private:
+    QString connection_;
+};
+
 inline constexpr const char *kNoServer = "VELMOOR_TEST_PG is not set: no PostgreSQL test server "
                                          "(start one with: eval \"$(tools/pg-test-server start)\")";
 
