@@ -28,7 +28,8 @@ std::vector<ColumnType> sqliteColumns(sqlite3_stmt *stmt) {
         int autoinc = 0;
         const char *table = sqlite3_column_table_name(stmt, i);
         const char *origin = sqlite3_column_origin_name(stmt, i);
-        if (table && origin)
+        // Only an INTEGER PRIMARY KEY can be AUTOINCREMENT: ask for no other.
+        if (table && origin && declared.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin,
                                           nullptr, nullptr, nullptr, nullptr, &autoinc);
         out.push_back({sqliteFieldType(declared, autoinc != 0), declaredLength(declared)});

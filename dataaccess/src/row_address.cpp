@@ -1,6 +1,7 @@
 #include "row_address.h"
 
 #include "database_state.h"
+#include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
@@ -18,13 +19,22 @@ bool hasRowAddress(Database &db, const QString &relation) {
         if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')
             name =
                 name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        QSqlQuery q = runStatement(
-            db,
-            QStringLiteral("SELECT type, sql FROM sqlite_master WHERE name = ?1 COLLATE NOCASE"),
-            {name}, false);
-        return q.next() && q.value(0).toString() == u"table" &&
-               !q.value(1).toString().contains(QStringLiteral("WITHOUT ROWID"),
-                                               Qt::CaseInsensitive);
+        // Straight on the handle: this runs at every open of a table.
+        sqlite3 *handle = sqliteConnection(db.connection());
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = name.toUtf8();
+        bool rowid = false;
+        if (handle &&
+            sqlite3_prepare_v2(handle,
+                               "SELECT type = 'table' AND sql NOT LIKE '%WITHOUT ROWID%' "
+                               "FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
+                               -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            rowid = sqlite3_column_int(stmt, 0) != 0;
+        sqlite3_finalize(stmt);
+        return rowid;
     }
     QSqlQuery q =
         runStatement(db, QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass($1)"),

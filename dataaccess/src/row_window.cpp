@@ -95,7 +95,8 @@ void RowWindow::completeChunk(int chunk, RowChunk &rows) {
     const int next = chunk * kChunk + rows.size();
     if (!stream_ || streamNext_ != next)
         restartAt(next);
-    const bool more = stream_->read(rows, kChunk - rows.size());
+    // Doubling: a view that shows a few more rows reads a few more.
+    const bool more = stream_->read(rows, std::min(kChunk - rows.size(), std::max(rows.size(), 1)));
     streamNext_ = chunk * kChunk + rows.size();
     if (!more) {
         end_ = streamNext_;
