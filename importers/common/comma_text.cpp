@@ -1,74 +1,105 @@
 #include "common/comma_text.h"
 
+#include <array>
+#include <cstring>
+
 namespace velmoor::importers {
 
 namespace {
 
-bool isSpecial(char c) {
+constexpr bool isSpecial(char c) {
     return static_cast<unsigned char>(c) <= 32 || c == '"' || c == ',';
 }
 
-bool needsQuotes(const std::string &line, const codepage::CodePage &codePage) {
-    if (!codePage.isMultibyte()) {
-        for (char c : line)
-            if (isSpecial(c))
-                return true;
-        return false;
-    }
-    for (std::size_t i = 0; i < line.size(); i += codePage.charLength(line, i))
-        if (isSpecial(line[i]))
-            return true;
-    return false;
-}
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = isSpecial(static_cast<char>(c));
+    return t;
+}();
 
-void appendQuoted(std::string &out, const std::string &line, const codepage::CodePage &codePage) {
-    out += '"';
-    if (!codePage.isMultibyte()) {
-        // Copy the stretches between quotes whole, doubling each quote.
-        std::size_t from = 0;
-        for (std::size_t q = line.find('"'); q != std::string::npos; q = line.find('"', q + 1)) {
-            out.append(line, from, q + 1 - from);
-            out += '"';
-            from = q + 1;
-        }
-        out.append(line, from, std::string::npos);
-        out += '"';
-        return;
+// The line as the comma-separated form holds it, for code pages whose
+// characters may take more than one byte.
+std::string quotedMultibyte(std::string_view line, const codepage::CodePage &codePage) {
+    bool special = false;
+    for (std::size_t i = 0, n = 0; i < line.size() && !special; i += n) {
+        n = codePage.charLength(line, i);
+        special = n == 1 && isSpecial(line[i]);
     }
-    for (std::size_t i = 0; i < line.size();) {
-        const std::size_t n = codePage.charLength(line, i);
+    if (!special)
+        return std::string(line);
+    std::string out(1, '"');
+    for (std::size_t i = 0, n = 0; i < line.size(); i += n) {
+        n = codePage.charLength(line, i);
         if (n == 1 && line[i] == '"')
             out += '"';
-        out.append(line, i, n);
-        i += n;
+        out.append(line.substr(i, n));
     }
     out += '"';
+    return out;
 }
 
 } // namespace
 
-void appendLine(ImportResultList &lines, std::string_view key, std::string_view value) {
-    std::string line;
-    line.reserve(key.size() + 1 + value.size());
-    line.append(key).append(1, '=').append(value);
-    lines.push_back(std::move(line));
+void ImportResultList::add(std::string_view key, std::string_view value) {
+    std::string &out = startLine();
+    out.append(key).append(1, '=').append(value);
+    finishLine();
 }
 
-std::string toCommaText(const ImportResultList &lines, const codepage::CodePage &codePage) {
-    std::size_t size = 0;
-    for (const std::string &line : lines)
-        size += line.size() + 3; // room for the quotes and the comma
-    std::string out;
-    out.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        if (needsQuotes(lines[i], codePage))
-            appendQuoted(out, lines[i], codePage);
-        else
-            out += lines[i];
+std::string &ImportResultList::startLine() {
+    if (lineCount_ > 0)
+        text_ += ',';
+    lineStart_ = text_.size();
+    return text_;
+}
+
+void ImportResultList::finishLine() {
+    ++lineCount_;
+    if (codePage_.isMultibyte()) {
+        std::string line = quotedMultibyte(std::string_view(text_).substr(lineStart_), codePage_);
+        text_.replace(lineStart_, std::string::npos, line);
+        return;
     }
-    return out;
+    char *line = text_.data() + lineStart_;
+    const std::size_t length = text_.size() - lineStart_;
+    std::size_t first = 0;
+    while (first < length && !kSpecial[static_cast<unsigned char>(line[first])])
+        ++first;
+    if (first == length)
+        return;
+    std::size_t quotes = 0;
+    for (const char *q = line + first;
+         (q = static_cast<const char *>(std::memchr(q, '"', line + length - q))) != nullptr; ++q)
+        ++quotes;
+    // Quote the line in place: widen it, then move it right from its end in
+    // stretches between double quotes, writing each of those twice.
+    text_.resize(text_.size() + quotes + 2);
+    line = text_.data() + lineStart_;
+    char *to = line + length + quotes + 2;
+    *--to = '"';
+    std::size_t end = length;
+    while (quotes > 0) {
+        std::size_t q = end;
+        while (line[--q] != '"') {
+        }
+        to -= end - q;
+        std::memmove(to, line + q, end - q);
+        *--to = '"';
+        end = q;
+        --quotes;
+    }
+    std::memmove(line + 1, line, end);
+    line[0] = '"';
+}
+
+std::string toCommaText(const std::vector<std::string> &lines, const codepage::CodePage &codePage) {
+    ImportResultList list(codePage);
+    for (const std::string &line : lines) {
+        list.startLine() += line;
+        list.finishLine();
+    }
+    return list.commaText();
 }
 
 } // namespace velmoor::importers

@@ -23,9 +23,9 @@ Outcome readDocument(const ImportFormat &format, const char *fileName, std::stri
         return Outcome::CannotOpen;
     if (!equalsIgnoreAsciiCase(document.root().name(), format.rootName))
         return Outcome::WrongRoot;
-    ImportResultList lines;
+    ImportResultList lines(codePage);
     format.walk(document, lines);
-    text = toCommaText(lines, codePage);
+    text = lines.takeCommaText();
     return Outcome::Read;
 }
 

@@ -20,7 +20,7 @@ void appendTemporaryPicture(const XmlNode &element, std::string_view fileName, s
     const std::string path = folder + std::string(fileName);
     if (!tempfile::replaceFile(path, *bytes))
         return;
-    appendLine(lines, key, path);
+    lines.add(key, path);
 }
 
 } // namespace velmoor::importers

@@ -129,21 +129,27 @@ XmlNode XmlDocument::root() const {
 }
 
 std::string XmlDocument::rawText(std::string_view text) const {
-    if (unicode_ || isAscii(text))
-        return std::string(text);
-    // Characters up to U+00FF are the file's own bytes; anything above came
-    // from a character reference and is put into the code page.
     std::string out;
     out.reserve(text.size());
+    appendRawText(out, text);
+    return out;
+}
+
+void XmlDocument::appendRawText(std::string &out, std::string_view text) const {
+    if (unicode_ || isAscii(text)) {
+        out.append(text);
+        return;
+    }
+    // Characters up to U+00FF are the file's own bytes; anything above came
+    // from a character reference and is put into the code page.
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const char32_t cp = nextCodePoint(text, i);
         if (cp <= 0xFF)
             out += static_cast<char>(cp);
         else
-            out += codePage_.fromUnicode(text.substr(start, i - start));
+            codePage_.appendFromUnicode(out, text.substr(start, i - start));
     }
-    return out;
 }
 
 std::string XmlDocument::unicodeText(std::string_view text) const {
@@ -167,8 +173,17 @@ std::string XmlDocument::unicodeText(std::string_view text) const {
 }
 
 std::string XmlDocument::systemText(std::string_view text) const {
+    std::string out;
+    appendSystemText(out, text);
+    return out;
+}
+
+void XmlDocument::appendSystemText(std::string &out, std::string_view text) const {
     // For a code-page document the file's bytes already are system text.
-    return unicode_ ? codePage_.fromUnicode(text) : rawText(text);
+    if (unicode_)
+        codePage_.appendFromUnicode(out, text);
+    else
+        appendRawText(out, text);
 }
 
 } // namespace velmoor::importers

@@ -35,6 +35,9 @@ public:
     std::string unicodeText(std::string_view text) const;
     // ... and that Unicode text in the system code page.
     std::string systemText(std::string_view text) const;
+    // The same two, appended to out (a line of the result list being built).
+    void appendRawText(std::string &out, std::string_view text) const;
+    void appendSystemText(std::string &out, std::string_view text) const;
 
 private:
     struct Parsed;

@@ -72,14 +72,26 @@ bool XmlNode::nameIs(std::string_view name) const {
 
 std::vector<XmlNode> XmlNode::children() const {
     std::vector<XmlNode> out;
-    const pugi::xml_node self(node_);
-    pugi::xml_node c = self.first_child();
+    for (XmlNode c = firstChild(); c; c = c.nextChild())
+        out.push_back(c);
+    return out;
+}
+
+XmlNode XmlNode::firstChild() const {
+    pugi::xml_node c = pugi::xml_node(node_).first_child();
+    // A run of text standing first is the value text, not a child.
     if (c && isTextRun(c))
         c = c.next_sibling();
-    for (; c; c = c.next_sibling())
-        if (isChild(c))
-            out.emplace_back(c.internal_object());
-    return out;
+    while (c && !isChild(c))
+        c = c.next_sibling();
+    return XmlNode(c.internal_object());
+}
+
+XmlNode XmlNode::nextChild() const {
+    pugi::xml_node c = pugi::xml_node(node_).next_sibling();
+    while (c && !isChild(c))
+        c = c.next_sibling();
+    return XmlNode(c.internal_object());
 }
 
 std::string_view XmlNode::valueText() const {
@@ -113,6 +125,14 @@ std::vector<XmlNode> XmlNode::allDescendants(std::string_view name) const {
 
 std::string_view XmlNode::attribute(std::string_view name) const {
     return findAttribute(pugi::xml_node(node_), name).value();
+}
+
+XmlNode XmlNode::nextElementBelow(const XmlNode &top) const {
+    const pugi::xml_node stop(top.node_);
+    for (pugi::xml_node n = nextInWalk(pugi::xml_node(node_), stop); n; n = nextInWalk(n, stop))
+        if (n.type() == pugi::node_element)
+            return XmlNode(n.internal_object());
+    return {};
 }
 
 bool XmlNode::hasAttribute(std::string_view name) const {

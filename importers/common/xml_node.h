@@ -27,6 +27,10 @@ public:
     // runs of text that follow another child. A run of text standing first is
     // the element's value text, not a child.
     std::vector<XmlNode> children() const;
+    // The same children one at a time, without a list: the first child, and
+    // the child after this one (null at the end).
+    XmlNode firstChild() const;
+    XmlNode nextChild() const;
 
     // For an element: the first run of text inside it when no other child
     // comes before it, else empty. For a comment, CDATA section or run of
@@ -36,6 +40,9 @@ public:
     // Depth first, in document order, names compared ignoring ASCII case.
     XmlNode firstDescendant(std::string_view name) const;
     std::vector<XmlNode> allDescendants(std::string_view name) const;
+    // The element after this one in that order that still lies below top, or
+    // null: a reader looking for several names walks the tree once with it.
+    XmlNode nextElementBelow(const XmlNode &top) const;
 
     // Attribute whose name as written equals name ignoring ASCII case; its
     // value with entities resolved, or empty when there is none.

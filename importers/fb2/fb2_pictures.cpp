@@ -3,10 +3,12 @@
 #include <common/temporary_picture.h>
 #include <common/text_rules.h>
 
+#include <utility>
+
 namespace velmoor::importers::fb2 {
 
-PictureList::PictureList(const XmlDocument &document)
-    : document_(document), binaries_(document.root().allDescendants("binary")) {}
+PictureList::PictureList(const XmlDocument &document, std::vector<XmlNode> binaries)
+    : document_(document), binaries_(std::move(binaries)) {}
 
 void PictureList::appendLinked(const XmlNode &link, std::string_view fileName, std::string_view key,
                                ImportResultList &lines) const {

@@ -11,8 +11,8 @@ namespace velmoor::importers::fb2 {
 
 class PictureList {
 public:
-    // Every "binary" element below the root, in document order.
-    explicit PictureList(const XmlDocument &document);
+    // binaries: every "binary" element below the root, in document order.
+    PictureList(const XmlDocument &document, std::vector<XmlNode> binaries);
 
     // For an element that links to a picture (its xlink:href attribute, first
     // character dropped): writes every JPEG picture whose id matches as the

@@ -6,6 +6,8 @@
 #include <common/text_rules.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmoor::importers::fb2 {
 
@@ -18,7 +20,7 @@ struct Walk {
     ImportResultList &lines;
 
     std::string text(const XmlNode &n) const { return doc.systemText(n.valueText()); }
-    void add(std::string_view key, std::string_view value) const { appendLine(lines, key, value); }
+    void add(std::string_view key, std::string_view value) const { lines.add(key, value); }
     std::string rawName(const XmlNode &n) const { return doc.rawText(n.name()); }
 };
 
@@ -103,15 +105,38 @@ void readPublishing(const Walk &w, const XmlNode &publishInfo) {
 
 // Without publishing data the book name comes from the title; a book without
 // a title block or a title gives no such line.
-void appendTitleAsBookName(const Walk &w) {
-    const XmlNode titleInfo = w.doc.root().firstDescendant("title-info");
+void appendTitleAsBookName(const Walk &w, const XmlNode &titleInfo) {
     const XmlNode title = titleInfo ? titleInfo.firstDescendant("book-title") : XmlNode();
     if (title)
         w.add("book-name", apostropheQuoted(w.text(title)));
 }
 
+// What the walk reads of the book, found in one pass over the whole tree
+// (the body and the pictures make up nearly all of it): the first
+// "title-info", "publish-info" and "body", and every "binary".
+struct BookParts {
+    XmlNode titleInfo, publishInfo, body;
+    std::vector<XmlNode> binaries;
+};
+
+BookParts findParts(const XmlNode &root) {
+    BookParts parts;
+    for (XmlNode n = root.nextElementBelow(root); n; n = n.nextElementBelow(root)) {
+        const std::string_view name = n.name();
+        if (equalsIgnoreAsciiCase(name, "binary"))
+            parts.binaries.push_back(n);
+        else if (!parts.titleInfo && equalsIgnoreAsciiCase(name, "title-info"))
+            parts.titleInfo = n;
+        else if (!parts.publishInfo && equalsIgnoreAsciiCase(name, "publish-info"))
+            parts.publishInfo = n;
+        else if (!parts.body && equalsIgnoreAsciiCase(name, "body"))
+            parts.body = n;
+    }
+    return parts;
+}
+
 void readFaces(const Walk &w, const XmlNode &body) {
-    for (const XmlNode &child : body.children())
+    for (XmlNode child = body.firstChild(); child; child = child.nextChild())
         if (child.nameIs("image"))
             w.pictures.appendLinked(child, "face.jpg", "face", w.lines);
 }
@@ -120,21 +145,21 @@ void readFaces(const Walk &w, const XmlNode &body) {
 
 void readFb2(const XmlDocument &document, ImportResultList &lines) {
     const GenreTable genres = GenreTable::load(settingsFilePath());
-    const PictureList pictures(document);
+    BookParts parts = findParts(document.root());
+    const PictureList pictures(document, std::move(parts.binaries));
     const Walk w{document, genres, pictures, lines};
-    const XmlNode root = document.root();
 
-    if (const XmlNode titleInfo = root.firstDescendant("title-info"))
-        for (const XmlNode &child : titleInfo.children())
+    if (parts.titleInfo)
+        for (XmlNode child = parts.titleInfo.firstChild(); child; child = child.nextChild())
             readTitleChild(w, child);
 
-    if (const XmlNode publishInfo = root.firstDescendant("publish-info"))
-        readPublishing(w, publishInfo);
+    if (parts.publishInfo)
+        readPublishing(w, parts.publishInfo);
     else
-        appendTitleAsBookName(w);
+        appendTitleAsBookName(w, parts.titleInfo);
 
-    if (const XmlNode body = root.firstDescendant("body"))
-        readFaces(w, body);
+    if (parts.body)
+        readFaces(w, parts.body);
 }
 
 } // namespace velmoor::importers::fb2

@@ -14,8 +14,8 @@ namespace {
 
 // Children of the book whose line is a fixed key and the value text.
 struct PlainKey {
-    const char *childName;
-    const char *key;
+    std::string_view childName;
+    std::string_view key;
 };
 
 constexpr PlainKey kPlainKeys[] = {
@@ -41,48 +41,66 @@ public:
 
     void read(const XmlNode &child) {
         // The names below never share a spelling, so testing the special ones
-        // first keeps the first-match order of the full table.
-        if (child.nameIs("BookAuthor"))
-            appendAuthor(child);
-        else if (child.nameIs("genre"))
-            appendLine(lines_, "genre", trimControls(text(child)));
-        else if (child.nameIs("info"))
-            appendAnnotation(child);
-        else if (child.nameIs("Cover"))
-            appendTemporaryPicture(child, "cover.jpg", "cover", lines_);
-        else if (child.nameIs("Serie"))
-            appendSerie(child);
-        else if (child.nameIs("Unit"))
+        // first keeps the first-match order of the full table. The name is
+        // taken once; names of another length are passed over at once.
+        const std::string_view name = child.name();
+        if (equalsIgnoreAsciiCase(name, "Unit"))
             readUnit(doc_, child, ++unitNumber_, lines_);
+        else if (equalsIgnoreAsciiCase(name, "BookAuthor"))
+            appendAuthor(child);
+        else if (equalsIgnoreAsciiCase(name, "genre"))
+            appendGenre(child);
+        else if (equalsIgnoreAsciiCase(name, "info"))
+            appendAnnotation(child);
+        else if (equalsIgnoreAsciiCase(name, "Cover"))
+            appendTemporaryPicture(child, "cover.jpg", "cover", lines_);
+        else if (equalsIgnoreAsciiCase(name, "Serie"))
+            appendSerie(child);
         else
-            appendPlain(child);
+            appendPlain(name, child);
     }
 
 private:
-    std::string text(const XmlNode &n) const { return doc_.systemText(n.valueText()); }
+    // key=value text, converted straight into the list.
+    void appendText(std::string_view key, const XmlNode &n, std::string_view valuePrefix = {}) {
+        std::string &out = lines_.startLine();
+        out.append(key).append(1, '=').append(valuePrefix);
+        doc_.appendSystemText(out, n.valueText());
+        lines_.finishLine();
+    }
 
     void appendAuthor(const XmlNode &author) {
-        std::string value(1, ' ');
-        value += text(author);
-        appendLine(lines_, author.hasAttribute("Main") ? "MainAuthor" : "Author", value);
+        appendText(author.hasAttribute("Main") ? "MainAuthor" : "Author", author, " ");
+    }
+
+    void appendGenre(const XmlNode &genre) {
+        std::string &out = lines_.startLine();
+        out.append("genre=");
+        const std::size_t value = out.size();
+        doc_.appendSystemText(out, genre.valueText());
+        trimControlsFrom(out, value);
+        lines_.finishLine();
     }
 
     // The annotation is Base64 of 8-bit text in the system code page; text
     // that is not valid Base64 gives no line.
     void appendAnnotation(const XmlNode &info) {
         if (const auto bytes = decodeBase64(info.valueText()))
-            appendLine(lines_, "annotation", trimControls(*bytes));
+            lines_.add("annotation", trimControls(*bytes));
     }
 
     void appendSerie(const XmlNode &serie) {
-        appendLine(lines_, "Serie", text(serie));
-        appendLine(lines_, "Volumes", doc_.rawText(serie.attribute("Volumes")));
+        appendText("Serie", serie);
+        std::string &out = lines_.startLine();
+        out.append("Volumes=");
+        doc_.appendRawText(out, serie.attribute("Volumes"));
+        lines_.finishLine();
     }
 
-    void appendPlain(const XmlNode &child) {
+    void appendPlain(std::string_view name, const XmlNode &child) {
         for (const PlainKey &k : kPlainKeys)
-            if (child.nameIs(k.childName)) {
-                appendLine(lines_, k.key, text(child));
+            if (equalsIgnoreAsciiCase(name, k.childName)) {
+                appendText(k.key, child);
                 return;
             }
     }
@@ -99,7 +117,7 @@ void readHcb(const XmlDocument &document, ImportResultList &lines) {
     if (!book)
         return;
     BookWalk walk(document, lines);
-    for (const XmlNode &child : book.children())
+    for (XmlNode child = book.firstChild(); child; child = child.nextChild())
         walk.read(child);
 }
 

@@ -1,5 +1,8 @@
 #include "hcb_unit_reader.h"
 
+#include <common/text_rules.h>
+
+#include <charconv>
 #include <string>
 
 namespace velmoor::importers::hcb {
@@ -7,9 +10,9 @@ namespace velmoor::importers::hcb {
 namespace {
 
 struct UnitKey {
-    const char *childName;
-    const char *prefix; // key: prefix, N, suffix
-    const char *suffix;
+    std::string_view childName;
+    std::string_view prefix; // key: prefix, N, suffix
+    std::string_view suffix;
 };
 
 // In the order the names are compared; the first match counts.
@@ -25,12 +28,20 @@ constexpr UnitKey kUnitKeys[] = {
 
 void readUnit(const XmlDocument &document, const XmlNode &unit, unsigned unitNumber,
               ImportResultList &lines) {
-    const std::string number = std::to_string(unitNumber);
-    for (const XmlNode &child : unit.children()) {
+    char digits[16];
+    const std::string_view number(
+        digits, std::to_chars(digits, digits + sizeof digits, unitNumber).ptr - digits);
+    for (XmlNode child = unit.firstChild(); child; child = child.nextChild()) {
+        const std::string_view name = child.name();
         for (const UnitKey &k : kUnitKeys) {
-            if (!child.nameIs(k.childName))
+            if (!equalsIgnoreAsciiCase(name, k.childName))
                 continue;
-            appendLine(lines, k.prefix + number + k.suffix, document.systemText(child.valueText()));
+            // Written straight into the list: a book may hold many thousands
+            // of units.
+            std::string &out = lines.startLine();
+            out.append(k.prefix).append(number).append(k.suffix).append(1, '=');
+            document.appendSystemText(out, child.valueText());
+            lines.finishLine();
             break;
         }
     }

@@ -10,7 +10,15 @@ inline char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Texts of different length never match.
-bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b);
+// Texts of different length never match. Inline: the readers compare every
+// element name they meet against their tables.
+inline bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    return true;
+}
 
 } // namespace velmoor::codepage

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 using velmoor::codepage::CodePage;
-using velmoor::importers::ImportResultList;
 using velmoor::importers::toCommaText;
 
 TEST(CommaText, QuotingAndJoining) {
     struct Case {
-        ImportResultList lines;
+        std::vector<std::string> lines;
         std::string text;
     };
     const Case cases[] = {
@@ -21,6 +20,8 @@ TEST(CommaText, QuotingAndJoining) {
         {{"a=tab\there", "b=\x01", "c=\n"}, "\"a=tab\there\",\"b=\x01\",\"c=\n\""},
         {{"a=\xC6\xF3\xEA<br>'x'"}, "a=\xC6\xF3\xEA<br>'x'"},
         {{"cover=/tmp/my dir/cover.jpg"}, "\"cover=/tmp/my dir/cover.jpg\""},
+        // Quotes at both ends of a line, and a bare line after a quoted one.
+        {{"\"a=\"", "b=2"}, "\"\"\"a=\"\"\",b=2"},
     };
     const CodePage cp("CP1251");
     for (const Case &c : cases) {
