@@ -21,6 +21,34 @@ namespace {
 
 using ConnectionTest = WorkbenchTest;
 
+// A superuser session on the test server; the advisory locks it takes last
+// as long as it does.
+class ServerAdmin {
+public:
+    ServerAdmin(const QString &host, int port) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db.setHostName(host);
+        db.setPort(port);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(QStringLiteral("postgres"));
+        db.open();
+    }
+    ~ServerAdmin() {
+        QSqlDatabase::database(name_, false).close();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool run(const QString &statement) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        return q.exec(statement);
+    }
+
+private:
+    QString name_ = QUuid::createUuid().toString();
+};
+
+// The lock key the data-access tests take for the role velmoor_pw.
+constexpr int kRoleLock = 7301;
+
 QStringList captions(const QMenu *menu) {
     QStringList texts;
     for (const QAction *a : menu->actions())
@@ -159,22 +187,14 @@ TEST_F(ConnectionTest, AServerThatWantsAPasswordAsksThroughTheLoginDialog) {
     const QString secret = QUuid::createUuid().toString(QUuid::Id128);
     // No password file of the user may answer for the dialog.
     qputenv("PGPASSFILE", (dir_.path() + QStringLiteral("/no-pgpass")).toLocal8Bit());
-    {
-        // The test server always asks this role for its password.
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
-        admin.setHostName(host);
-        admin.setPort(port.toInt());
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        admin.setUserName(QStringLiteral("postgres"));
-        ASSERT_TRUE(admin.open());
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE velmoor_pw LOGIN; EXCEPTION "
-                                          "WHEN duplicate_object THEN NULL; END $$")));
-        ASSERT_TRUE(q.exec(QStringLiteral("ALTER ROLE velmoor_pw PASSWORD '%1'").arg(secret)));
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    // The role is shared with the data-access tests, which may run at the
+    // same time: hold the server-wide lock they take for it.
+    ServerAdmin admin(host, port.toInt());
+    ASSERT_TRUE(admin.run(QStringLiteral("SELECT pg_advisory_lock(%1)").arg(kRoleLock)));
+    // The test server always asks this role for its password.
+    ASSERT_TRUE(admin.run(QStringLiteral("DO $$ BEGIN CREATE ROLE velmoor_pw LOGIN; EXCEPTION "
+                                         "WHEN duplicate_object THEN NULL; END $$")));
+    ASSERT_TRUE(admin.run(QStringLiteral("ALTER ROLE velmoor_pw PASSWORD '%1'").arg(secret)));
     writeAliases(QStringLiteral("[Guarded]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
                                 "DATABASE NAME=postgres\nUSER NAME=velmoor_pw\n")
                      .arg(host, port));
