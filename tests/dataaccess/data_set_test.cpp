@@ -2,6 +2,7 @@
 
 #include "velmoor/dataaccess/data_source.h"
 #include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
@@ -194,6 +195,30 @@ TEST_P(DataSets, LargeTableIsReadInChunksBothWays) {
     EXPECT_TRUE(numbers.locate(QStringLiteral("t"), QStringLiteral("row 15000"), {}));
     EXPECT_EQ(numbers.recNo(), 15000);
     EXPECT_EQ(numbers.recordCount(), 20000);
+}
+
+// A row far down the result fails when the database computes it: opening
+// and reading the first rows work, so nothing read that far ahead; reaching
+// it raises the database's own error, and the rows before stay readable.
+TEST_P(DataSets, RowsAreReadAsNeededAndALateFailureRaisesThen) {
+    makeNumbers(20000);
+    Query q;
+    q.setDatabaseName(QStringLiteral("db"));
+    q.setSqlText(isPostgres()
+                     ? QStringLiteral("SELECT n, CASE WHEN n = 15000 THEN 1 / (n - n) ELSE 0 END "
+                                      "AS boom FROM numbers ORDER BY n")
+                     : QStringLiteral("SELECT n, CASE WHEN n = 15000 THEN abs(-9223372036854775807 "
+                                      "- 1) ELSE 0 END AS boom FROM numbers ORDER BY n"));
+    q.open();
+    for (int i = 0; i < 100; ++i, q.next())
+        ASSERT_EQ(q.fieldText(0), QString::number(i + 1));
+    const QString message = errorOf([&] { q.moveTo(15100); });
+    EXPECT_TRUE(message.contains(isPostgres() ? QStringLiteral("division by zero")
+                                              : QStringLiteral("integer overflow")))
+        << message.toStdString();
+    EXPECT_TRUE(q.active());
+    q.moveTo(10);
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("11"));
 }
 
 TEST_P(DataSets, DisconnectClosesEveryDataSetOfTheDatabase) {
