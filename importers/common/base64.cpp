@@ -27,14 +27,13 @@ constexpr std::array<std::uint8_t, 256> kTable = makeTable();
 
 } // namespace
 
-std::optional<std::string> decodeBase64(std::string_view text) {
-    std::string out(text.size() / 4 * 3 + 3, '\0');
-    char *dst = out.data();
+char *Base64Decoder::decode(std::string_view text, char *dst) {
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *end = p + text.size();
-    std::uint8_t quad[4];
-    int filled = 0;
-    int pads = 0; // "=" seen; only more "=" may follow, in the same quad
+    // The state is worked on in locals: the bytes written through dst could
+    // otherwise alias it and cost a reload per quad.
+    int filled = filled_, pads = pads_;
+    std::uint8_t quad[4] = {quad_[0], quad_[1], quad_[2], quad_[3]};
     auto emit = [&](std::uint32_t bits, int count) {
         const char bytes[3] = {static_cast<char>(bits >> 16), static_cast<char>(bits >> 8),
                                static_cast<char>(bits)};
@@ -62,14 +61,14 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         if (v == kSkip)
             continue;
         if (v == kInvalid)
-            return std::nullopt;
+            return nullptr;
         if (v == kPad) {
             // "=" may stand only in the third or fourth place of a quad.
             if (filled < 2)
-                return std::nullopt;
+                return nullptr;
             ++pads;
         } else if (pads > 0) {
-            return std::nullopt;
+            return nullptr;
         }
         quad[filled++] = v == kPad ? 0 : v;
         if (filled < 4)
@@ -81,9 +80,20 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         if (pads > 0)
             pads = 3; // the text must end here
     }
-    if (filled != 0)
+    filled_ = filled;
+    pads_ = pads;
+    for (int i = 0; i < filled; ++i)
+        quad_[i] = quad[i];
+    return dst;
+}
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+    std::string out(Base64Decoder::room(text.size()), '\0');
+    Base64Decoder decoder;
+    const char *end = decoder.decode(text, out.data());
+    if (!end || !decoder.complete())
         return std::nullopt;
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

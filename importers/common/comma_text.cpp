@@ -1,6 +1,6 @@
 #include "common/comma_text.h"
 
-#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace velmoor::importers {
@@ -11,12 +11,37 @@ constexpr bool isSpecial(char c) {
     return static_cast<unsigned char>(c) <= 32 || c == '"' || c == ',';
 }
 
-constexpr std::array<bool, 256> kSpecial = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c)
-        t[c] = isSpecial(static_cast<char>(c));
-    return t;
-}();
+// Eight bytes at a time: a nonzero answer when one of them is zero, or less
+// than n (n at most 128). Exact as a yes or no.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+constexpr std::uint64_t hasZero(std::uint64_t x) {
+    return (x - kOnes) & ~x & kHigh;
+}
+constexpr std::uint64_t hasLess(std::uint64_t x, unsigned n) {
+    return (x - kOnes * n) & ~x & kHigh;
+}
+
+// Whether a line of a single-byte code page needs quotes, and whether it
+// holds double quotes (each to be written twice).
+void scanLine(const char *line, std::size_t length, bool &special, bool &quotes) {
+    std::uint64_t anySpecial = 0, anyQuote = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, line + i, 8);
+        const std::uint64_t quote = hasZero(x ^ (kOnes * '"'));
+        anyQuote |= quote;
+        anySpecial |= quote | hasLess(x, 33) | hasZero(x ^ (kOnes * ','));
+    }
+    for (; i < length; ++i) {
+        anyQuote |= line[i] == '"';
+        anySpecial |= isSpecial(line[i]);
+    }
+    special = anySpecial != 0;
+    quotes = anyQuote != 0;
+}
 
 // The line as the comma-separated form holds it, for code pages whose
 // characters may take more than one byte.
@@ -42,64 +67,59 @@ std::string quotedMultibyte(std::string_view line, const codepage::CodePage &cod
 } // namespace
 
 void ImportResultList::add(std::string_view key, std::string_view value) {
-    std::string &out = startLine();
-    out.append(key).append(1, '=').append(value);
+    TextBuffer &out = startLine();
+    out.append(key);
+    out.append('=');
+    out.append(value);
     finishLine();
 }
 
-std::string &ImportResultList::startLine() {
+TextBuffer &ImportResultList::startLine() {
     if (lineCount_ > 0)
-        text_ += ',';
+        text_.append(',');
+    // Most lines of a book hold a blank; the opening quote is written at
+    // once and taken back from a line that needs none.
     lineStart_ = text_.size();
+    text_.append('"');
     return text_;
 }
 
 void ImportResultList::finishLine() {
     ++lineCount_;
+    const std::size_t begin = lineStart_ + 1;
+    const std::size_t length = text_.size() - begin;
     if (codePage_.isMultibyte()) {
-        std::string line = quotedMultibyte(std::string_view(text_).substr(lineStart_), codePage_);
-        text_.replace(lineStart_, std::string::npos, line);
+        const std::string line = quotedMultibyte(text_.view().substr(begin, length), codePage_);
+        text_.truncate(lineStart_);
+        text_.append(line);
         return;
     }
-    char *line = text_.data() + lineStart_;
-    const std::size_t length = text_.size() - lineStart_;
-    std::size_t first = 0;
-    while (first < length && !kSpecial[static_cast<unsigned char>(line[first])])
-        ++first;
-    if (first == length)
+    bool special = false, quotes = false;
+    scanLine(text_.data() + begin, length, special, quotes);
+    if (!special) {
+        text_.erase(lineStart_, 1);
         return;
-    std::size_t quotes = 0;
-    for (const char *q = line + first;
-         (q = static_cast<const char *>(std::memchr(q, '"', line + length - q))) != nullptr; ++q)
-        ++quotes;
-    // Quote the line in place: widen it, then move it right from its end in
-    // stretches between double quotes, writing each of those twice.
-    text_.resize(text_.size() + quotes + 2);
-    line = text_.data() + lineStart_;
-    char *to = line + length + quotes + 2;
-    *--to = '"';
-    std::size_t end = length;
-    while (quotes > 0) {
-        std::size_t q = end;
-        while (line[--q] != '"') {
+    }
+    if (quotes) {
+        // Rare: rebuild the line with each double quote written twice.
+        const std::string line(text_.view().substr(begin, length));
+        text_.truncate(begin);
+        for (const char c : line) {
+            text_.append(c);
+            if (c == '"')
+                text_.append('"');
         }
-        to -= end - q;
-        std::memmove(to, line + q, end - q);
-        *--to = '"';
-        end = q;
-        --quotes;
     }
-    std::memmove(line + 1, line, end);
-    line[0] = '"';
+    text_.append('"');
 }
 
 std::string toCommaText(const std::vector<std::string> &lines, const codepage::CodePage &codePage) {
     ImportResultList list(codePage);
     for (const std::string &line : lines) {
-        list.startLine() += line;
+        list.startLine().append(line);
         list.finishLine();
     }
-    return list.commaText();
+    return std::string(list.commaText());
 }
 
 } // namespace velmoor::importers

@@ -1,14 +1,16 @@
 // The import result list, kept from the start in the comma-separated form in
 // which the host receives it: one buffer for the whole list, each line quoted
-// as it is finished, so a book of many lines costs no string per line.
+// as it is finished, so a book of many lines costs no string per line and the
+// text goes to the host without a copy.
 #pragma once
+
+#include "common/text_buffer.h"
 
 #include <codepage/code_page.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace velmoor::importers {
@@ -21,28 +23,33 @@ namespace velmoor::importers {
 // with commas.
 class ImportResultList {
 public:
-    explicit ImportResultList(const codepage::CodePage &codePage) : codePage_(codePage) {}
+    // sizeHint: about how long the text may grow. The room is taken at once
+    // but costs memory only where it is written, and a long list is spared
+    // copying itself as it grows.
+    explicit ImportResultList(const codepage::CodePage &codePage, std::size_t sizeHint = 0)
+        : codePage_(codePage) {
+        text_.room(sizeHint);
+    }
 
     // Appends the line key=value.
     void add(std::string_view key, std::string_view value);
 
-    // A line built in pieces: append its text to the string startLine()
+    // A line built in pieces: append its text to the buffer startLine()
     // returns, then call finishLine(). Nothing else may touch the list in
     // between.
-    std::string &startLine();
+    TextBuffer &startLine();
     void finishLine();
 
-    bool empty() const { return lineCount_ == 0; }
-
     // The comma-separated form of the lines so far.
-    const std::string &commaText() const { return text_; }
-    // Hands the text over without a copy; the list is done with then.
-    std::string takeCommaText() { return std::move(text_); }
+    std::string_view commaText() const { return text_.view(); }
+    // Hands that text over for ResultText (NULL when empty); the list is
+    // done with then.
+    char *releaseCommaText() { return text_.release(); }
 
 private:
     const codepage::CodePage &codePage_;
-    std::string text_;
-    std::size_t lineStart_ = 0;
+    TextBuffer text_;
+    std::size_t lineStart_ = 0; // where the line's opening quote stands
     std::size_t lineCount_ = 0;
 };
 

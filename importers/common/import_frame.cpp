@@ -16,16 +16,19 @@ constexpr std::string_view kCannotOpenText = "Error opening file";
 
 enum class Outcome { Read, CannotOpen, WrongRoot };
 
-Outcome readDocument(const ImportFormat &format, const char *fileName, std::string &text) {
+// On success text is the comma-separated form on the shared heap (NULL when
+// empty), ready to be stored in ResultText as it is.
+Outcome readDocument(const ImportFormat &format, const char *fileName, char *&text) {
     const codepage::CodePage codePage;
     XmlDocument document(codePage);
     if (!document.load(fileName))
         return Outcome::CannotOpen;
     if (!equalsIgnoreAsciiCase(document.root().name(), format.rootName))
         return Outcome::WrongRoot;
-    ImportResultList lines(codePage);
+    // The lines never hold much more than the file's text.
+    ImportResultList lines(codePage, document.fileSize());
     format.walk(document, lines);
-    text = lines.takeCommaText();
+    text = lines.releaseCommaText();
     return Outcome::Read;
 }
 
@@ -55,10 +58,15 @@ void executeImport(const ImportFormat &format, const ImportCall &call) noexcept 
         *call.outFlag = 0;
     Outcome outcome = Outcome::CannotOpen;
     try {
-        std::string text;
+        char *text = nullptr;
         outcome = readDocument(format, call.fileName, text);
         if (outcome == Outcome::Read) {
-            abi::storeResultText(call.resultText, text);
+            if (call.resultText) {
+                abi::sharedFree(*call.resultText);
+                *call.resultText = text;
+            } else {
+                abi::sharedFree(text);
+            }
             if (call.status)
                 *call.status = 0;
             return;

@@ -18,10 +18,10 @@ std::string_view trimControls(std::string_view text) {
     return text;
 }
 
-void trimControlsFrom(std::string &text, std::size_t from) {
-    const std::string_view kept = trimControls(std::string_view(text).substr(from));
+void trimControlsFrom(TextBuffer &text, std::size_t from) {
+    const std::string_view kept = trimControls(text.view().substr(from));
     const std::size_t start = static_cast<std::size_t>(kept.data() - text.data());
-    text.erase(start + kept.size());
+    text.truncate(start + kept.size());
     text.erase(from, start - from);
 }
 

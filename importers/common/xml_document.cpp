@@ -120,6 +120,7 @@ bool XmlDocument::load(const char *fileName) {
     if (!result || !hasSingleRoot(parsed->doc))
         return false;
     unicode_ = encoding != DocumentEncoding::CodePage;
+    fileSize_ = size;
     parsed_ = std::move(parsed);
     return true;
 }
@@ -129,13 +130,12 @@ XmlNode XmlDocument::root() const {
 }
 
 std::string XmlDocument::rawText(std::string_view text) const {
-    std::string out;
-    out.reserve(text.size());
+    TextBuffer out;
     appendRawText(out, text);
-    return out;
+    return std::string(out.view());
 }
 
-void XmlDocument::appendRawText(std::string &out, std::string_view text) const {
+void XmlDocument::appendRawText(TextBuffer &out, std::string_view text) const {
     if (unicode_ || isAscii(text)) {
         out.append(text);
         return;
@@ -146,9 +146,9 @@ void XmlDocument::appendRawText(std::string &out, std::string_view text) const {
         const std::size_t start = i;
         const char32_t cp = nextCodePoint(text, i);
         if (cp <= 0xFF)
-            out += static_cast<char>(cp);
+            out.append(static_cast<char>(cp));
         else
-            codePage_.appendFromUnicode(out, text.substr(start, i - start));
+            out.append(codePage_.fromUnicode(text.substr(start, i - start)));
     }
 }
 
@@ -173,17 +173,21 @@ std::string XmlDocument::unicodeText(std::string_view text) const {
 }
 
 std::string XmlDocument::systemText(std::string_view text) const {
-    std::string out;
+    TextBuffer out;
     appendSystemText(out, text);
-    return out;
+    return std::string(out.view());
 }
 
-void XmlDocument::appendSystemText(std::string &out, std::string_view text) const {
+void XmlDocument::appendSystemText(TextBuffer &out, std::string_view text) const {
     // For a code-page document the file's bytes already are system text.
-    if (unicode_)
-        codePage_.appendFromUnicode(out, text);
-    else
+    if (!unicode_) {
         appendRawText(out, text);
+        return;
+    }
+    if (const char *end = codePage_.fromUnicodeTo(out.room(text.size()), text))
+        out.commit(end);
+    else
+        out.append(codePage_.fromUnicode(text));
 }
 
 } // namespace velmoor::importers

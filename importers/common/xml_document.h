@@ -3,10 +3,12 @@
 #pragma once
 
 #include "common/document_encoding.h"
+#include "common/text_buffer.h"
 #include "common/xml_node.h"
 
 #include <codepage/code_page.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +28,8 @@ public:
     bool load(const char *fileName);
 
     XmlNode root() const;
+    // Bytes of the loaded file.
+    std::size_t fileSize() const { return fileSize_; }
     bool isUnicode() const { return unicode_; }
 
     // Conversions of the texts XmlNode hands out:
@@ -36,14 +40,15 @@ public:
     // ... and that Unicode text in the system code page.
     std::string systemText(std::string_view text) const;
     // The same two, appended to out (a line of the result list being built).
-    void appendRawText(std::string &out, std::string_view text) const;
-    void appendSystemText(std::string &out, std::string_view text) const;
+    void appendRawText(TextBuffer &out, std::string_view text) const;
+    void appendSystemText(TextBuffer &out, std::string_view text) const;
 
 private:
     struct Parsed;
     std::unique_ptr<Parsed> parsed_;
     const codepage::CodePage &codePage_;
     bool unicode_ = false;
+    std::size_t fileSize_ = 0;
 };
 
 } // namespace velmoor::importers

@@ -95,6 +95,10 @@ XmlNode XmlNode::nextChild() const {
 }
 
 std::string_view XmlNode::valueText() const {
+    return valueTextStart();
+}
+
+const char *XmlNode::valueTextStart() const {
     const pugi::xml_node self(node_);
     if (self.type() != pugi::node_element)
         return self.value();

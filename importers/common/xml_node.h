@@ -36,6 +36,9 @@ public:
     // comes before it, else empty. For a comment, CDATA section or run of
     // text: its own text.
     std::string_view valueText() const;
+    // The same text NUL-terminated, for a reader that takes a long text (a
+    // picture) in pieces instead of measuring it first.
+    const char *valueTextStart() const;
 
     // Depth first, in document order, names compared ignoring ASCII case.
     XmlNode firstDescendant(std::string_view name) const;

@@ -63,8 +63,10 @@ public:
 private:
     // key=value text, converted straight into the list.
     void appendText(std::string_view key, const XmlNode &n, std::string_view valuePrefix = {}) {
-        std::string &out = lines_.startLine();
-        out.append(key).append(1, '=').append(valuePrefix);
+        TextBuffer &out = lines_.startLine();
+        out.append(key);
+        out.append('=');
+        out.append(valuePrefix);
         doc_.appendSystemText(out, n.valueText());
         lines_.finishLine();
     }
@@ -74,7 +76,7 @@ private:
     }
 
     void appendGenre(const XmlNode &genre) {
-        std::string &out = lines_.startLine();
+        TextBuffer &out = lines_.startLine();
         out.append("genre=");
         const std::size_t value = out.size();
         doc_.appendSystemText(out, genre.valueText());
@@ -91,7 +93,7 @@ private:
 
     void appendSerie(const XmlNode &serie) {
         appendText("Serie", serie);
-        std::string &out = lines_.startLine();
+        TextBuffer &out = lines_.startLine();
         out.append("Volumes=");
         doc_.appendRawText(out, serie.attribute("Volumes"));
         lines_.finishLine();

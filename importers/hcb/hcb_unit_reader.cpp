@@ -38,8 +38,11 @@ void readUnit(const XmlDocument &document, const XmlNode &unit, unsigned unitNum
                 continue;
             // Written straight into the list: a book may hold many thousands
             // of units.
-            std::string &out = lines.startLine();
-            out.append(k.prefix).append(number).append(k.suffix).append(1, '=');
+            TextBuffer &out = lines.startLine();
+            out.append(k.prefix);
+            out.append(number);
+            out.append(k.suffix);
+            out.append('=');
             document.appendSystemText(out, child.valueText());
             lines.finishLine();
             break;

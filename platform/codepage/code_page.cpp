@@ -186,28 +186,35 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
 }
 
 std::string CodePage::fromUnicode(std::string_view utf8) const {
-    std::string out;
-    out.reserve(utf8.size());
-    appendFromUnicode(out, utf8);
+    if (isAscii(utf8))
+        return std::string(utf8);
+    if (multibyte_)
+        return convertAll(static_cast<iconv_t>(toCp_), utf8, utf8.size(),
+                          [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
+    std::string out(utf8.size(), '\0');
+    if (const char *end = fromUnicodeTo(out.data(), utf8)) {
+        out.resize(static_cast<std::size_t>(end - out.data()));
+        return out;
+    }
+    out.clear();
+    for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
+        const char32_t cp = decodeUtf8(utf8, i, length);
+        const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
+        if (byte >= 0)
+            out += static_cast<char>(byte);
+        else if (cp == 0xFFFFFFFF)
+            out += '?';
+        else // maybe held as several bytes, such as a letter and a mark
+            out += convertAll(static_cast<iconv_t>(toCp_), utf8.substr(i, length), 4,
+                              [](std::string_view rest) { return rest.size(); });
+    }
     return out;
 }
 
-void CodePage::appendFromUnicode(std::string &out, std::string_view utf8) const {
-    if (multibyte_) {
-        if (isAscii(utf8))
-            out.append(utf8);
-        else
-            out += convertAll(static_cast<iconv_t>(toCp_), utf8, utf8.size(),
-                              [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
-        return;
-    }
-    // A single-byte code page never needs more bytes than the UTF-8 text
-    // has, except for the rare character iconv writes as a letter and a mark:
-    // write into room made once, and make more room only then.
+char *CodePage::fromUnicodeTo(char *dst, std::string_view utf8) const {
+    if (multibyte_)
+        return nullptr;
     const std::size_t size = utf8.size();
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    char *dst = out.data() + start;
     const auto *src = reinterpret_cast<const unsigned char *>(utf8.data());
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = src[i];
@@ -217,31 +224,24 @@ void CodePage::appendFromUnicode(std::string &out, std::string_view utf8) const 
             continue;
         }
         // Two-byte sequences (Cyrillic, Greek, Latin letters with marks) are
-        // nearly all a text of these code pages holds.
+        // nearly all that a text of these code pages holds beyond ASCII.
         if (c >= 0xC2 && c < 0xE0 && i + 1 < size && (src[i + 1] & 0xC0) == 0x80) {
             const int byte = bmpByte_[((c & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu)];
-            if (byte >= 0) {
-                *dst++ = static_cast<char>(byte);
-                i += 2;
-                continue;
-            }
+            if (byte < 0)
+                return nullptr;
+            *dst++ = static_cast<char>(byte);
+            i += 2;
+            continue;
         }
         std::size_t length = 0;
         const char32_t cp = decodeUtf8(utf8, i, length);
         const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
-        if (byte >= 0 || cp == 0xFFFFFFFF) {
-            *dst++ = byte >= 0 ? static_cast<char>(byte) : '?';
-        } else { // maybe held as several bytes, such as a letter and a mark
-            const std::string bytes =
-                convertAll(static_cast<iconv_t>(toCp_), utf8.substr(i, length), 4,
-                           [](std::string_view rest) { return rest.size(); });
-            const std::size_t written = static_cast<std::size_t>(dst - out.data());
-            out.resize(written + bytes.size() + (size - i - length));
-            dst = std::copy(bytes.begin(), bytes.end(), out.data() + written);
-        }
+        if (byte < 0 && cp != 0xFFFFFFFF)
+            return nullptr;
+        *dst++ = byte >= 0 ? static_cast<char>(byte) : '?';
         i += length;
     }
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return dst;
 }
 
 std::string CodePage::toUnicode(std::string_view text) const {

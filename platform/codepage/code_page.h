@@ -26,9 +26,11 @@ public:
     // UTF-8 -> code page. Every character the code page cannot hold becomes
     // one "?"; a broken UTF-8 sequence becomes "?" as well.
     std::string fromUnicode(std::string_view utf8) const;
-    // The same, appended to out, so that a caller building a long text does
-    // not pay for a string per piece.
-    void appendFromUnicode(std::string &out, std::string_view utf8) const;
+    // The same for a caller that builds a long text in place: writes to dst,
+    // which has room for utf8.size() bytes, and returns the end. Null when the
+    // tables do not do (a multibyte code page, or a character that iconv has
+    // to write); fromUnicode gives the text then.
+    char *fromUnicodeTo(char *dst, std::string_view utf8) const;
 
     // Code page -> UTF-8. A byte the code page does not define becomes "?".
     std::string toUnicode(std::string_view text) const;

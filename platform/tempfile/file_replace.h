@@ -10,6 +10,29 @@
 
 namespace velmoor::tempfile {
 
+// The new content written in pieces, for content too large to hold in memory
+// at once. Nothing replaces the target until commit(); a replacement given up
+// (or destroyed uncommitted) leaves nothing behind.
+class FileReplacement {
+public:
+    // Creates the new file beside path.
+    explicit FileReplacement(const std::string &path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement &) = delete;
+    FileReplacement &operator=(const FileReplacement &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    bool write(std::string_view bytes);
+    // Closes the new file and renames it over the target.
+    bool commit();
+
+private:
+    void discard();
+
+    std::string path_, temp_;
+    int fd_ = -1;
+};
+
 // Writes bytes as the new content of path. False, with nothing left behind,
 // when the file cannot be created, written or renamed.
 bool replaceFile(const std::string &path, std::string_view bytes);

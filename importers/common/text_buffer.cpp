@@ -1,0 +1,55 @@
+#include "common/text_buffer.h"
+
+#include <abi/shared_heap.h>
+
+#include <cstring>
+#include <new>
+
+namespace velmoor::importers {
+
+TextBuffer::~TextBuffer() {
+    abi::sharedFree(data_);
+}
+
+void TextBuffer::grow(std::size_t n) {
+    // Doubling keeps the copies of a long text to about its own length; one
+    // byte more is always kept for the terminator release() adds.
+    std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_ * 2;
+    while (capacity - size_ < n + 1)
+        capacity *= 2;
+    auto *data = static_cast<char *>(abi::sharedAlloc(capacity));
+    if (!data)
+        throw std::bad_alloc();
+    if (size_ > 0)
+        std::memcpy(data, data_, size_);
+    abi::sharedFree(data_);
+    data_ = data;
+    capacity_ = capacity - 1;
+}
+
+void TextBuffer::append(std::string_view text) {
+    if (!text.empty()) {
+        std::memcpy(room(text.size()), text.data(), text.size());
+        size_ += text.size();
+    }
+}
+
+void TextBuffer::erase(std::size_t from, std::size_t count) {
+    std::memmove(data_ + from, data_ + from + count, size_ - from - count);
+    size_ -= count;
+}
+
+char *TextBuffer::release() {
+    char *text = nullptr;
+    if (size_ > 0) {
+        data_[size_] = '\0'; // the byte kept beyond the capacity
+        text = data_;
+        data_ = nullptr;
+    }
+    abi::sharedFree(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+    return text;
+}
+
+} // namespace velmoor::importers
