@@ -4,8 +4,6 @@
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
-#include <cstdlib>
-
 namespace velmoor::da::detail {
 
 namespace {
@@ -149,7 +147,7 @@ private:
             case kInt4:
             case kInt8:
             case kOid:
-                chunk.addInteger(std::strtoll(value, nullptr, 10));
+                chunk.addBytes(value, PQgetlength(r, 0, i), Cell::NumberText);
                 break;
             case kBool:
                 chunk.addInteger(*value == 't', Cell::Boolean);

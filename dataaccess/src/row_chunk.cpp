@@ -33,8 +33,12 @@ QVariant Row::value(int column) const {
         return QVariant(c.integer != 0);
     case Cell::Real:
         return QVariant(c.real);
-    case Cell::RealText:
-        return QVariant(QByteArray::fromRawData(data, c.length).toDouble());
+    case Cell::NumberText: {
+        const QByteArray number = QByteArray::fromRawData(data, c.length);
+        bool integer = false;
+        const qlonglong n = number.toLongLong(&integer);
+        return integer ? QVariant(n) : QVariant(number.toDouble());
+    }
     case Cell::Text:
         return QString::fromUtf8(data, c.length);
     case Cell::Blob:
@@ -57,7 +61,7 @@ QString Row::text(int column, FieldType type) const {
         return c.integer ? QStringLiteral("True") : QStringLiteral("False");
     case Cell::Real:
         return QString::number(c.real, 'g', 15);
-    case Cell::RealText:
+    case Cell::NumberText:
     case Cell::Text:
         return QString::fromUtf8(data, c.length);
     case Cell::Blob:
@@ -73,7 +77,7 @@ namespace velmoor::da::detail {
 
 bool Row::textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const {
     const Cell &c = cell(column);
-    if (c.kind == Cell::Text || c.kind == Cell::RealText) {
+    if (c.kind == Cell::Text || c.kind == Cell::NumberText) {
         const QByteArrayView bytes(chunk_->bytes_.constData() + c.offset, c.length);
         return prefix ? bytes.startsWith(utf8) : bytes == utf8;
     }
@@ -97,7 +101,7 @@ QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
             return buffer;
         }
         break;
-    case Cell::RealText:
+    case Cell::NumberText:
     case Cell::Text:
         return QByteArrayView(chunk_->bytes_.constData() + c.offset, c.length);
     default:

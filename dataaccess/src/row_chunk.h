@@ -15,8 +15,9 @@ namespace velmoor::da::detail {
 // One value as the database delivered it: a number, or text or bytes kept
 // in the chunk's buffer, so that reading a row allocates nothing per value.
 struct Cell {
-    // RealText: a floating-point number kept as the database wrote it.
-    enum Kind : uint8_t { Null, Integer, Boolean, Real, RealText, Text, Blob };
+    // NumberText: a number kept as the database wrote it; its value is
+    // parsed only when asked for, its text never has to be made again.
+    enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob };
     Kind kind = Null;
     union {
         qint64 integer;

@@ -48,7 +48,7 @@ public:
                     // SQLite's own rendering (%!.15g), cheaper than formatting it again.
                     const auto *data =
                         reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::RealText);
+                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::NumberText);
                     break;
                 }
                 case SQLITE_NULL:
