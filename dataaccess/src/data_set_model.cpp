@@ -91,7 +91,12 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     DataSet *ds = dataSet();
     if (role != Qt::EditRole || !ds || !ds->active() || !ds->canModify())
         return false;
-    ds->setFieldValue(index.row(), index.column(), value); // errors reach the window
+    try {
+        ds->setFieldValue(index.row(), index.column(), value);
+    } catch (const Error &e) {
+        emit postFailed(e.message());
+        return false;
+    }
     return true;
 }
 

@@ -61,9 +61,10 @@ void DbMemo::focusOutEvent(QFocusEvent *event) {
     QPlainTextEdit::focusOutEvent(event);
     try {
         post();
-    } catch (const Error &) {
-        // Posting failed: keep the text so the user can try again.
+    } catch (const Error &e) {
+        // An exception must not cross the event handling: report it instead.
         document()->setModified(true);
+        emit postFailed(e.message());
     }
 }
 

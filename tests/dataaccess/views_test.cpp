@@ -59,6 +59,13 @@ TEST_P(Views, GridModelFollowsTheDataSetAndTheCursorBothWays) {
 
     ASSERT_TRUE(model.setData(model.index(0, 1), QStringLiteral("Renamed")));
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("Renamed"));
+    // A refused post is reported, not thrown through the view.
+    QStringList refused;
+    QObject::connect(&model, &DataSetModel::postFailed, [&](const QString &m) { refused << m; });
+    db_->exec(QStringLiteral("CREATE UNIQUE INDEX one_title ON books (title)"));
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("Zed")));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_FALSE(refused.first().isEmpty());
 
     books.close();
     EXPECT_EQ(model.rowCount(), 0);

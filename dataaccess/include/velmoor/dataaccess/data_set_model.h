@@ -33,7 +33,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Posts the edit; a failure is reported by postFailed (an exception must
+    // not cross the view's event handling) and answers false.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    // The database refused an edit from the view: its own message.
+    void postFailed(const QString &message);
 
 private:
     void onDataChange(DataChange change);

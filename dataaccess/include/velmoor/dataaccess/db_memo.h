@@ -22,8 +22,14 @@ public:
     QString dataField() const { return field_; }
     void setDataField(const QString &name); // empty shows nothing
 
-    // Posts the shown text to the field when it was changed.
+    // Posts the shown text to the field when it was changed; raises Error
+    // when the database refuses it.
     void post();
+
+signals:
+    // Posting on leaving the memo failed: the database's own message. The
+    // text stays, so the user can try again.
+    void postFailed(const QString &message);
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
