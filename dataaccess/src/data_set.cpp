@@ -71,9 +71,11 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
         },
         spec.values);
     const QStringList names = rows->names();
-    std::vector<detail::ColumnType> columns = sqlite ? rows->columns() : described;
+    std::vector<detail::ColumnType> columns = described.empty() ? rows->columns() : described;
     columns.resize(size_t(names.size()));
     detail::typeFromValues(columns, rows->row(0));
+    if (!sqlite && described.empty())
+        detail::markSerialColumns(db, columns);
 
     d.fields.clear();
     d.keyIndexes.clear();

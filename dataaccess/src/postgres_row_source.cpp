@@ -182,10 +182,9 @@ std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int p
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
     PGresult *prepared = PQprepare(conn, "", sql.toUtf8().constData(), parameters, nullptr);
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
-    const QString error = ok ? QString() : resultError(prepared, conn);
     PQclear(prepared);
-    if (!ok)
-        throw Error(error);
+    if (!ok) // a script of several statements, or an error the run will report
+        return {};
     PGresult *described = PQdescribePrepared(conn, "");
     std::vector<ColumnType> columns;
     if (PQresultStatus(described) == PGRES_COMMAND_OK)

@@ -49,7 +49,8 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
                                           const QVariantList &values);
 // PostgreSQL: the result columns of a statement without running it, with
 // serial columns marked. Done before a row stream starts, so that the
-// catalog lookup does not interrupt the stream.
+// catalog lookup does not interrupt the stream. Empty when the statement
+// cannot be described alone (several statements, or an error).
 std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters);
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
                                             const QVariantList &values);

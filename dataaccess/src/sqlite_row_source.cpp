@@ -7,15 +7,40 @@ namespace velmoor::da::detail {
 
 namespace {
 
+// Whether the text after the first statement holds another one (not just
+// blanks, semicolons and comments).
+bool hasMoreStatements(sqlite3 *db, const char *tail, const char *end) {
+    while (tail && tail < end) {
+        sqlite3_stmt *next = nullptr;
+        const char *after = nullptr;
+        if (sqlite3_prepare_v2(db, tail, int(end - tail), &next, &after) != SQLITE_OK)
+            return true;
+        const bool statement = next != nullptr;
+        sqlite3_finalize(next);
+        if (statement)
+            return true;
+        if (after == tail)
+            break;
+        tail = after;
+    }
+    return false;
+}
+
 class SqliteRows : public RowSource {
 public:
     SqliteRows(sqlite3 *db, const QString &sql, const QVariantList &values) : db_(db) {
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr) !=
-            SQLITE_OK)
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
             fail();
         if (!stmt_)
             throw Error(QStringLiteral("The statement is empty"));
+        // SQLite compiles one statement; running only the first of several
+        // would pass the rest over in silence.
+        if (hasMoreStatements(db, tail, text.constData() + text.size())) {
+            sqlite3_finalize(stmt_);
+            throw Error(QStringLiteral("Unable to execute multiple statements at a time"));
+        }
         bind(values);
         if (sqlite3_column_count(stmt_) == 0) {
             // Not a query: it runs all the same, then there is nothing to browse.

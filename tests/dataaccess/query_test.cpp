@@ -72,6 +72,23 @@ TEST_P(Queries, AStatementWithoutResultRunsThenRaisesNoCursor) {
     EXPECT_EQ(yearOf(QStringLiteral("Zed")), QStringLiteral("1500"));
 }
 
+TEST_P(Queries, SeveralStatementsRunOnlyWhereTheDatabaseTakesThemAsOne) {
+    q.setSqlText(QStringLiteral("UPDATE books SET year = 1 WHERE title = 'Zed'; "
+                                "UPDATE books SET year = 2 WHERE title = 'Smyth';"));
+    const QString message = errorOf([&] { q.open(); });
+    if (isPostgres()) { // one simple-protocol message: both ran
+        EXPECT_EQ(message, QString::fromLatin1(kNoCursorMessage));
+        EXPECT_EQ(yearOf(QStringLiteral("Smyth")), QStringLiteral("2"));
+    } else { // SQLite takes one statement: nothing runs, and it says so
+        EXPECT_EQ(message, QStringLiteral("Unable to execute multiple statements at a time"));
+        EXPECT_EQ(yearOf(QStringLiteral("Zed")), QStringLiteral("2020"));
+    }
+    // A trailing semicolon and comment are no second statement.
+    q.setSqlText(QStringLiteral("SELECT title FROM books WHERE year = 2005; /* done */ ;"));
+    q.open();
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("Other"));
+}
+
 TEST_P(Queries, RejectedStatementRaisesTheDatabaseText) {
     q.setSqlText(QStringLiteral("SELECT nonsense_column FROM books"));
     const QString message = errorOf([&] { q.open(); });
