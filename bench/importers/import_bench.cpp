@@ -6,6 +6,7 @@
 
 #include <common/base64.h>
 #include <plugin_library.h>
+#include <tempfile/file_replace.h>
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -98,12 +99,26 @@ void Base64Cover(benchmark::State &state, bool fb2) {
     }
 }
 
+// Not a baseline, only a part of Execute shown apart: decoding the cover and
+// writing it as the temporary picture, as the contract asks of every import.
+void CoverFile(benchmark::State &state, bool fb2) {
+    const std::string cover = velmoor::bench::readCoverText(book(fb2));
+    const std::string path = books().folder + "/cover-alone.jpg";
+    for (auto _ : state) {
+        const auto bytes = velmoor::importers::decodeBase64(cover);
+        if (!bytes || !velmoor::tempfile::replaceFile(path, *bytes))
+            state.SkipWithError("cannot write the picture");
+    }
+}
+
 BENCHMARK_CAPTURE(Execute, fb2, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PugixmlParse, fb2, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Base64Cover, fb2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CoverFile, fb2, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Execute, hcb, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PugixmlParse, hcb, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Base64Cover, hcb, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CoverFile, hcb, false)->Unit(benchmark::kMillisecond);
 
 // Peak resident memory of the reference host importing the book, in bytes.
 // A forked child starts with this process's memory in its count, so this runs
@@ -130,8 +145,11 @@ public:
     explicit RatioReporter(std::pair<long, long> peaks) : peaks_(peaks) {}
 
     void ReportRuns(const std::vector<Run> &runs) override {
+        // With repetitions the median stands for a benchmark; a single run
+        // stands for itself.
         for (const Run &run : runs)
-            times_[run.benchmark_name()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times_[run.run_name.str()] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -150,6 +168,15 @@ public:
                         "time (goal <= 1.3); host peak memory / file size = %.2f (goal < 3)\n",
                         format, size / 1e6, ratio(&Time::real), ratio(&Time::cpu),
                         double(peak) / size);
+            // How much of Execute the mandatory picture file alone takes
+            // beyond decoding it (the baselines write no file).
+            const Time &cover = times_["CoverFile/" + f], &decode = times_["Base64Cover/" + f];
+            const Time &execute = times_["Execute/" + f];
+            if (execute.cpu > 0)
+                std::printf("%s: writing the picture file adds %.1f ms CPU time (%.0f%% of "
+                            "Execute)\n",
+                            format, cover.cpu - decode.cpu,
+                            100.0 * (cover.cpu - decode.cpu) / execute.cpu);
         }
     }
 

@@ -27,11 +27,9 @@ void TextBuffer::grow(std::size_t n) {
     capacity_ = capacity - 1;
 }
 
-void TextBuffer::append(std::string_view text) {
-    if (!text.empty()) {
-        std::memcpy(room(text.size()), text.data(), text.size());
-        size_ += text.size();
-    }
+void TextBuffer::appendLong(std::string_view text) {
+    std::memcpy(room(text.size()), text.data(), text.size());
+    size_ += text.size();
 }
 
 void TextBuffer::erase(std::size_t from, std::size_t count) {

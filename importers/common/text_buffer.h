@@ -29,7 +29,16 @@ public:
     void commit(const char *end) { size_ = static_cast<std::size_t>(end - data_); }
 
     void append(char c) { *room(1) = c, ++size_; }
-    void append(std::string_view text);
+    void append(std::string_view text) {
+        // Most pieces are a key or a few letters, cheaper copied here than
+        // through a call.
+        if (text.size() > 16)
+            return appendLong(text);
+        char *to = room(text.size());
+        for (const char c : text)
+            *to++ = c;
+        size_ += text.size();
+    }
 
     // Keeps the first n bytes.
     void truncate(std::size_t n) { size_ = n < size_ ? n : size_; }
@@ -42,6 +51,7 @@ public:
 
 private:
     void grow(std::size_t n);
+    void appendLong(std::string_view text);
 
     char *data_ = nullptr;
     std::size_t size_ = 0;

@@ -15,8 +15,10 @@ inline char lowerAscii(char c) {
 inline bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
+    // Names are mostly written as the tables spell them: only a byte that
+    // differs is lowered.
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+        if (a[i] != b[i] && lowerAscii(a[i]) != lowerAscii(b[i]))
             return false;
     return true;
 }

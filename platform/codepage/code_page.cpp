@@ -214,8 +214,11 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
 char *CodePage::fromUnicodeTo(char *dst, std::string_view utf8) const {
     if (multibyte_)
         return nullptr;
+    // Locals throughout: every byte written through dst could otherwise
+    // alias the table's address and force a reload.
     const std::size_t size = utf8.size();
     const auto *src = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::int16_t *table = bmpByte_.data();
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = src[i];
         if (c < 0x80) {
@@ -226,7 +229,7 @@ char *CodePage::fromUnicodeTo(char *dst, std::string_view utf8) const {
         // Two-byte sequences (Cyrillic, Greek, Latin letters with marks) are
         // nearly all that a text of these code pages holds beyond ASCII.
         if (c >= 0xC2 && c < 0xE0 && i + 1 < size && (src[i + 1] & 0xC0) == 0x80) {
-            const int byte = bmpByte_[((c & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu)];
+            const int byte = table[((c & 0x1Fu) << 6) | (src[i + 1] & 0x3Fu)];
             if (byte < 0)
                 return nullptr;
             *dst++ = static_cast<char>(byte);
