@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmoor/dataaccess/data_change.h"
+#include "velmoor/dataaccess/data_source.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
