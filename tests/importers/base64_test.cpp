@@ -6,6 +6,7 @@
 
 #include <optional>
 
+using velmoor::importers::Base64Decoder;
 using velmoor::importers::decodeBase64;
 
 TEST(Base64, StrictDecoding) {
@@ -41,4 +42,25 @@ TEST(Base64, EveryByteValueWithLineBreaks) {
     const std::string text = velmoor::testing::base64(bytes);
     ASSERT_NE(text.find('\n'), std::string::npos);
     EXPECT_EQ(decodeBase64(text), bytes);
+}
+
+// Text that arrives in two pieces, cut anywhere (inside a quad, between "="
+// signs, in a line break), decodes as the whole text does.
+TEST(Base64, PiecesCutAnywhere) {
+    for (const std::string text : {"QUJD\r\nQUI=", "QUJDQQ==", "QUJD QQ=A", "QUJDQ", "QU*D"}) {
+        const std::optional<std::string> whole = decodeBase64(text);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const std::string_view first = std::string_view(text).substr(0, cut);
+            const std::string_view second = std::string_view(text).substr(cut);
+            std::string out(Base64Decoder::room(first.size()) + Base64Decoder::room(second.size()),
+                            '\0');
+            Base64Decoder decoder;
+            char *end = decoder.decode(first, out.data());
+            end = end ? decoder.decode(second, end) : nullptr;
+            std::optional<std::string> pieces;
+            if (end && decoder.complete())
+                pieces = std::string(out.data(), end);
+            EXPECT_EQ(pieces, whole) << text << " cut at " << cut;
+        }
+    }
 }

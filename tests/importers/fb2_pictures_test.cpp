@@ -125,3 +125,24 @@ TEST_F(Fb2Pictures, ATemporaryFolderWithABlankIsQuoted) {
     EXPECT_EQ(out.resultText, "\"cover=" + (spaced / "cover.jpg").string() + "\"");
     EXPECT_EQ(ScratchFolder::read(spaced / "cover.jpg"), kJpegBytes);
 }
+
+// A picture far larger than the pieces it is decoded and written in, and the
+// same picture spoilt near its end: whole, or no file and nothing left over.
+TEST_F(Fb2Pictures, LargePictureWholeOrNotAtAll) {
+    std::string bytes(300000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7919 >> 3);
+    const std::string text = base64(bytes);
+    ImportOutcome out = import(fb2(coverpage("xlink:href", "#c"), binary("c", "image/jpeg", text)));
+    EXPECT_EQ(out.lines, std::vector<std::string>{line("cover", "cover.jpg")});
+    EXPECT_EQ(ScratchFolder::read(folder.file("cover.jpg")), bytes);
+
+    fs::remove(folder.file("cover.jpg"));
+    std::string spoilt = text;
+    spoilt[spoilt.size() - 10] = '*';
+    out = import(fb2(coverpage("xlink:href", "#c"), binary("c", "image/jpeg", spoilt)));
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(out.lines.empty());
+    // Only the book itself is in the folder: no picture, no half-written file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}

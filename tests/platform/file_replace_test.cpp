@@ -7,6 +7,7 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
+using velmoor::tempfile::FileReplacement;
 using velmoor::tempfile::replaceFile;
 using velmoor::tempfile::temporaryFolder;
 using velmoor::testing::ScratchFolder;
@@ -48,5 +49,25 @@ TEST(ReplaceFile, FailsCleanlyWhereNothingCanBeWritten) {
     EXPECT_FALSE(replaceFile(folder.file("missing/cover.jpg"), "x"));
     fs::create_directory(folder.file("cover.jpg")); // a folder cannot be replaced by a file
     EXPECT_FALSE(replaceFile(folder.file("cover.jpg"), "x"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ReplaceFile, InPiecesOnlyWhenCommitted) {
+    ScratchFolder folder;
+    const std::string target = folder.write("cover.jpg", "old");
+    {
+        FileReplacement file(target);
+        ASSERT_TRUE(file.isOpen());
+        EXPECT_TRUE(file.write("new "));
+        EXPECT_TRUE(file.write("content"));
+        // Given up: the old file stays and nothing is left beside it.
+    }
+    EXPECT_EQ(ScratchFolder::read(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+    FileReplacement file(target);
+    EXPECT_TRUE(file.write("new "));
+    EXPECT_TRUE(file.write("content"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(ScratchFolder::read(target), "new content");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
