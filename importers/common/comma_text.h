@@ -28,7 +28,7 @@ public:
     // copying itself as it grows.
     explicit ImportResultList(const codepage::CodePage &codePage, std::size_t sizeHint = 0)
         : codePage_(codePage) {
-        text_.room(sizeHint);
+        text_.reserve(sizeHint);
     }
 
     // Appends the line key=value.

@@ -3,6 +3,7 @@
 #include <abi/shared_heap.h>
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace velmoor::importers {
@@ -14,6 +15,8 @@ TextBuffer::~TextBuffer() {
 void TextBuffer::grow(std::size_t n) {
     // Doubling keeps the copies of a long text to about its own length; one
     // byte more is always kept for the terminator release() adds.
+    if (n > std::numeric_limits<std::size_t>::max() / 4 - size_)
+        throw std::bad_alloc();
     std::size_t capacity = capacity_ < 4096 ? 4096 : capacity_ * 2;
     while (capacity - size_ < n + 1)
         capacity *= 2;
@@ -25,6 +28,19 @@ void TextBuffer::grow(std::size_t n) {
     abi::sharedFree(data_);
     data_ = data;
     capacity_ = capacity - 1;
+}
+
+void TextBuffer::reserve(std::size_t n) noexcept {
+    if (n <= capacity_ || n == static_cast<std::size_t>(-1))
+        return;
+    auto *data = static_cast<char *>(abi::sharedAlloc(n + 1));
+    if (!data)
+        return;
+    if (size_ > 0)
+        std::memcpy(data, data_, size_);
+    abi::sharedFree(data_);
+    data_ = data;
+    capacity_ = n;
 }
 
 void TextBuffer::appendLong(std::string_view text) {

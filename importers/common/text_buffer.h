@@ -28,6 +28,10 @@ public:
     }
     void commit(const char *end) { size_ = static_cast<std::size_t>(end - data_); }
 
+    // Takes room for n bytes at once if the heap has it; without, the buffer
+    // simply grows as it is written.
+    void reserve(std::size_t n) noexcept;
+
     void append(char c) { *room(1) = c, ++size_; }
     void append(std::string_view text) {
         // Most pieces are a key or a few letters, cheaper copied here than
