@@ -50,6 +50,20 @@ protected:
     std::unique_ptr<TestDatabase> db_;
 };
 
+// The same, with the books table made before each test; prepare() adds what
+// a suite needs on top of it.
+class BothDatabasesWithBooks : public BothDatabases {
+protected:
+    void SetUp() override {
+        BothDatabases::SetUp();
+        if (IsSkipped())
+            return;
+        makeBooks();
+        prepare();
+    }
+    virtual void prepare() {}
+};
+
 #define VELMOOR_BOTH_DATABASES(Suite)                                                              \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values("SQLite", "PostgreSQL"),                 \
                              [](const auto &info) { return info.param; })

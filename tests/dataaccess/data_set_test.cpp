@@ -9,13 +9,9 @@
 namespace velmoor::da::test {
 namespace {
 
-class DataSets : public BothDatabases {
+class DataSets : public BothDatabasesWithBooks {
 protected:
-    void SetUp() override {
-        BothDatabases::SetUp();
-        if (IsSkipped())
-            return;
-        makeBooks();
+    void prepare() override {
         books.setDatabaseName(QStringLiteral("db"));
         books.setTableName(QStringLiteral("books"));
     }

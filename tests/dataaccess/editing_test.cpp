@@ -6,14 +6,8 @@
 namespace velmoor::da::test {
 namespace {
 
-class Editing : public BothDatabases {
+class Editing : public BothDatabasesWithBooks {
 protected:
-    void SetUp() override {
-        BothDatabases::SetUp();
-        if (IsSkipped())
-            return;
-        makeBooks();
-    }
     QStringList titles() {
         Query read;
         read.setDatabaseName(QStringLiteral("db"));

@@ -6,15 +6,9 @@
 namespace velmoor::da::test {
 namespace {
 
-class Queries : public BothDatabases {
+class Queries : public BothDatabasesWithBooks {
 protected:
-    void SetUp() override {
-        BothDatabases::SetUp();
-        if (IsSkipped())
-            return;
-        makeBooks();
-        q.setDatabaseName(QStringLiteral("db"));
-    }
+    void prepare() override { q.setDatabaseName(QStringLiteral("db")); }
     QString yearOf(const QString &title) {
         Query read;
         read.setDatabaseName(QStringLiteral("db"));

@@ -11,13 +11,9 @@
 namespace velmoor::da::test {
 namespace {
 
-class Views : public BothDatabases {
+class Views : public BothDatabasesWithBooks {
 protected:
-    void SetUp() override {
-        BothDatabases::SetUp();
-        if (IsSkipped())
-            return;
-        makeBooks();
+    void prepare() override {
         books.setDatabaseName(QStringLiteral("db"));
         books.setTableName(QStringLiteral("books"));
         source.setDataSet(&books);
