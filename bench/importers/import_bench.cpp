@@ -40,7 +40,8 @@ const Books &books() {
         std::string folder = (fs::temp_directory_path() / "velmoor-bench.XXXXXX").string();
         if (!::mkdtemp(folder.data()))
             std::abort();
-        // The plug-ins write their pictures here too, not into the real /tmp.
+        // The plug-ins write their pictures here too, not into the shared
+        // temporary folder.
         ::setenv("TMPDIR", folder.c_str(), 1);
         Books books{folder, velmoor::bench::largeFb2(folder), velmoor::bench::largeHcb(folder)};
         // Written by a child process, so that this one stays small for the
