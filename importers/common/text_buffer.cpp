@@ -59,6 +59,11 @@ char *TextBuffer::release() {
         data_[size_] = '\0'; // the byte kept beyond the capacity
         text = data_;
         data_ = nullptr;
+        // The room taken up front may be far larger than the text; the host
+        // keeps the string, so give the rest back (shrinking stays in place).
+        if (capacity_ - size_ > 4096)
+            if (auto *shrunk = static_cast<char *>(abi::sharedRealloc(text, size_ + 1)))
+                text = shrunk;
     }
     abi::sharedFree(data_);
     data_ = nullptr;

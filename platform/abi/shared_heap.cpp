@@ -28,6 +28,14 @@ void sharedFree(void *p) {
 #endif
 }
 
+void *sharedRealloc(void *p, std::size_t size) {
+#ifdef _WIN32
+    return p ? HeapReAlloc(GetProcessHeap(), 0, p, size) : HeapAlloc(GetProcessHeap(), 0, size);
+#else
+    return std::realloc(p, size);
+#endif
+}
+
 void storeResultText(char **slot, std::string_view text) {
     if (!slot)
         return;
