@@ -74,8 +74,8 @@ TEST_F(SqlPagesTest, TheParameterGridComesBackFromItsStoredRows) {
                                                  QStringLiteral(" ")}));
     EXPECT_EQ(grid->columnTexts(1),
               (QStringList{QStringLiteral("Value"), QStringLiteral("5"), QStringLiteral(" ")}));
-    EXPECT_FALSE(grid->item(1, 0)->flags() & Qt::ItemIsEditable) << "names are fixed";
-    EXPECT_TRUE(grid->item(1, 1)->flags() & Qt::ItemIsEditable) << "values are typed in";
+    EXPECT_FALSE(grid->cellFlags(0, 1) & Qt::ItemIsEditable) << "names are fixed";
+    EXPECT_TRUE(grid->cellFlags(1, 1) & Qt::ItemIsEditable) << "values are typed in";
 
     w->SaveSQLPage(1);
     w->Settings.reset(); // written to the file

@@ -1,40 +1,137 @@
 #include "string_grid.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 
 namespace velmoor::workbench {
 
-StringGrid::StringGrid(QWidget *parent) : QTableWidget(parent) {
+// The cells, row by row; flags and the fixed cells' grey come from the grid.
+class StringGridModel : public QAbstractTableModel {
+public:
+    explicit StringGridModel(StringGrid *grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : columns_;
+    }
+
+    bool contains(int column, int row) const {
+        return row >= 0 && column >= 0 && row < rows_ && column < columns_;
+    }
+    const QString &text(int column, int row) const {
+        return cells_[qsizetype(row) * columns_ + column];
+    }
+    void setText(int column, int row, const QString &text) {
+        cells_[qsizetype(row) * columns_ + column] = text;
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void resize(int rows, int columns) {
+        rows = qMax(rows, 0);
+        columns = qMax(columns, 0);
+        if (rows == rows_ && columns == columns_)
+            return;
+        beginResetModel();
+        QList<QString> cells(qsizetype(rows) * columns);
+        for (int row = 0; row < qMin(rows, rows_); ++row)
+            for (int column = 0; column < qMin(columns, columns_); ++column)
+                cells[qsizetype(row) * columns + column] = text(column, row);
+        cells_ = std::move(cells);
+        rows_ = rows;
+        columns_ = columns;
+        endResetModel();
+    }
+
+    // The grid's fixed rows or columns, or its editing switch, changed.
+    void restyle() {
+        if (rows_ > 0 && columns_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1), {Qt::BackgroundRole});
+    }
+
+    Qt::ItemFlags cellFlags(int column, int row) const {
+        if (!contains(column, row))
+            return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!fixed(column, row) && grid_->editing())
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        return cellFlags(index.column(), index.row());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override {
+        if (!contains(index.column(), index.row()))
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text(index.column(), index.row());
+        case Qt::BackgroundRole:
+            return fixed(index.column(), index.row()) ? grid_->palette().button()
+                                                      : grid_->palette().base();
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override {
+        if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        setText(index.column(), index.row(), value.toString());
+        return true;
+    }
+
+private:
+    bool fixed(int column, int row) const {
+        return row < grid_->fixedRows() || column < grid_->fixedCols();
+    }
+
+    StringGrid *grid_;
+    QList<QString> cells_;
+    int rows_ = 0;
+    int columns_ = 0;
+};
+
+StringGrid::StringGrid(QWidget *parent) : QTableView(parent), cells_(new StringGridModel(this)) {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
+int StringGrid::rowCount() const {
+    return cells_->rowCount();
+}
+
+int StringGrid::columnCount() const {
+    return cells_->columnCount();
+}
+
 void StringGrid::setRows(int rows) {
-    setRowCount(rows);
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columnCount(); ++column)
-            if (!item(row, column))
-                setItem(row, column, new QTableWidgetItem);
-    styleAll();
+    cells_->resize(rows, columnCount());
+}
+
+void StringGrid::setColumnCount(int columns) {
+    cells_->resize(rowCount(), columns);
+    widths_.resize(qMax(columns, 0), -1);
 }
 
 QString StringGrid::cell(int column, int row) const {
-    const QTableWidgetItem *it = item(row, column);
-    return it ? it->text() : QString();
+    return cells_->contains(column, row) ? cells_->text(column, row) : QString();
 }
 
 void StringGrid::setCell(int column, int row, const QString &text) {
-    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
-        return;
-    QTableWidgetItem *it = item(row, column);
-    if (!it) {
-        it = new QTableWidgetItem;
-        setItem(row, column, it);
-    }
-    it->setText(text);
-    styleCell(column, row);
+    if (cells_->contains(column, row))
+        cells_->setText(column, row, text);
+}
+
+Qt::ItemFlags StringGrid::cellFlags(int column, int row) const {
+    return cells_->cellFlags(column, row);
 }
 
 QStringList StringGrid::columnTexts(int column) const {
@@ -46,12 +143,28 @@ QStringList StringGrid::columnTexts(int column) const {
 
 void StringGrid::setFixedRows(int rows) {
     fixedRows_ = rows;
-    styleAll();
+    cells_->restyle();
 }
 
 void StringGrid::setFixedCols(int columns) {
     fixedCols_ = columns;
-    styleAll();
+    cells_->restyle();
+}
+
+int StringGrid::columnWidth(int column) const {
+    if (model())
+        return QTableView::columnWidth(column);
+    if (column < 0 || column >= widths_.size())
+        return 0;
+    return widths_[column] >= 0 ? widths_[column] : horizontalHeader()->defaultSectionSize();
+}
+
+void StringGrid::setColumnWidth(int column, int width) {
+    if (column < 0 || column >= widths_.size())
+        return;
+    widths_[column] = width;
+    if (model())
+        QTableView::setColumnWidth(column, width);
 }
 
 void StringGrid::setDefaultRowHeight(int height) {
@@ -62,31 +175,26 @@ void StringGrid::setDefaultRowHeight(int height) {
 void StringGrid::setEditing(bool on) {
     editing_ = on;
     setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-    styleAll();
+    cells_->restyle();
 }
 
 void StringGrid::clearColumn(int column) {
     for (int row = 0; row < rowCount(); ++row)
-        if (QTableWidgetItem *it = item(row, column))
-            it->setText(QString());
+        setCell(column, row, QString());
 }
 
-void StringGrid::styleCell(int column, int row) {
-    QTableWidgetItem *it = item(row, column);
-    if (!it)
+void StringGrid::showEvent(QShowEvent *event) {
+    bindModel();
+    QTableView::showEvent(event);
+}
+
+void StringGrid::bindModel() {
+    if (model())
         return;
-    const bool fixed = row < fixedRows_ || column < fixedCols_;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!fixed && editing_)
-        flags |= Qt::ItemIsEditable;
-    it->setFlags(flags);
-    it->setBackground(fixed ? palette().button() : palette().base());
-}
-
-void StringGrid::styleAll() {
-    for (int row = 0; row < rowCount(); ++row)
-        for (int column = 0; column < columnCount(); ++column)
-            styleCell(column, row);
+    setModel(cells_);
+    for (int column = 0; column < widths_.size(); ++column)
+        if (widths_[column] >= 0)
+            QTableView::setColumnWidth(column, widths_[column]);
 }
 
 } // namespace velmoor::workbench

@@ -4,6 +4,7 @@
 #include "app_builder.h"
 
 #include "data_views.h"
+#include "kit/deferred_polish.h"
 #include "kit/highlight_scheme.h"
 #include "kit/image_list.h"
 #include "kit/settings_store.h"
@@ -22,11 +23,11 @@
 #include <QMenu>
 #include <QSplitter>
 
-#include <algorithm>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmoor::workbench {
 
@@ -118,29 +119,22 @@ void TAppBuilder::CreateSQLPage(int N) {
     cbDebug->setToolTip(QStringLiteral("Alow to view text of SQL query before execution."));
 
     // Script tab: the editor, the parameter grid right of it, the (collapsed)
-    // error box below both.
+    // error box below both. Each control is made inside its final parent, so
+    // that fonts and palettes are resolved once and no finished subtree is
+    // moved (and resolved) again.
     auto *tsScript = new QWidget;
     named(tsScript, pn::kScriptSheet);
     pcSQL->addTab(tsScript, MyImages->icon(ImageList::ScriptTab), QStringLiteral("SQL Script"));
     auto *scriptLayout = new QVBoxLayout(tsScript);
     scriptLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto *Errors = new QTextEdit;
-    named(Errors, pn::kErrors);
-    Errors->setFont(storedFont(*Settings, names::kErrorsFontName, names::kErrorsFontSize));
-    Errors->setTextColor(QColor(255, 0, 0));
-    Errors->setLineWrapMode(QTextEdit::NoWrap);
-    Errors->setMinimumHeight(0);
     auto *ESplitter = new QSplitter(Qt::Vertical, tsScript);
     named(ESplitter, pn::kErrorSplitter);
     scriptLayout->addWidget(ESplitter);
-
-    auto *ParamGrid = new StringGrid;
-    named(ParamGrid, pn::kParamGrid);
-    auto *PSplitter = new QSplitter(Qt::Horizontal);
+    auto *PSplitter = new QSplitter(Qt::Horizontal, ESplitter);
     named(PSplitter, pn::kParamSplitter);
 
-    auto *SQLScript = new QsciScintilla;
+    auto *SQLScript = new QsciScintilla(PSplitter);
     named(SQLScript, pn::kScript);
     const QFont scriptFont = storedFont(*Settings, names::kSqlFontName, names::kSqlFontSize);
     SQLScript->setFont(scriptFont);
@@ -150,12 +144,18 @@ void TAppBuilder::CreateSQLPage(int N) {
     SQLScript->setContextMenuPolicy(Qt::CustomContextMenu);
     SQLScript->setProperty("Tag", N);
 
-    PSplitter->addWidget(SQLScript);
-    PSplitter->addWidget(ParamGrid);
+    auto *ParamGrid = new StringGrid(PSplitter);
+    named(ParamGrid, pn::kParamGrid);
+
+    auto *Errors = new QTextEdit(ESplitter);
+    named(Errors, pn::kErrors);
+    Errors->setFont(storedFont(*Settings, names::kErrorsFontName, names::kErrorsFontSize));
+    Errors->setTextColor(QColor(255, 0, 0));
+    Errors->setLineWrapMode(QTextEdit::NoWrap);
+    Errors->setMinimumHeight(0);
+
     PSplitter->setStretchFactor(0, 1);
     PSplitter->setStretchFactor(1, 0);
-    ESplitter->addWidget(PSplitter);
-    ESplitter->addWidget(Errors);
     ESplitter->setStretchFactor(0, 1);
     ESplitter->setStretchFactor(1, 0);
     ESplitter->setSizes({1000, 0});
@@ -212,16 +212,14 @@ void TAppBuilder::CreateSQLPage(int N) {
     named(cbWordWarp, pn::kWordWarp);
     cbWordWarp->hide();
 
-    auto *DBMemo = makeDataMemo(DS, wordWarp, nullptr);
-    named(DBMemo, pn::kDBMemo);
     auto *Splitter = new QSplitter(Qt::Horizontal, tsResult);
     named(Splitter, pn::kResultSplitter);
     // Bound to the data source when the page is first shown: a page that is
     // never shown never needs its grid's model.
-    auto *DBGrid = makeDataGrid(nullptr, nullptr);
+    auto *DBGrid = makeDataGrid(nullptr, Splitter);
     named(DBGrid, pn::kDBGrid);
-    Splitter->addWidget(DBGrid);
-    Splitter->addWidget(DBMemo);
+    auto *DBMemo = makeDataMemo(DS, wordWarp, Splitter);
+    named(DBMemo, pn::kDBMemo);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
     Splitter->setSizes({10000, 1});
@@ -263,6 +261,7 @@ void TAppBuilder::CreateSQLPage(int N) {
     SQLScript->viewport()->installEventFilter(this);
 
     pcSQL->setCurrentWidget(tsScript);
+    deferPolish(tsSQL);
 }
 
 QObject *TAppBuilder::PageComponent(const char *prefix, int N) const {
