@@ -2,14 +2,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QWidget>
 
 namespace velmoor::workbench {
 
-void deferPolish(QWidget *root) {
-    QCoreApplication::removePostedEvents(root, QEvent::PolishRequest);
-    for (QWidget *child : root->findChildren<QWidget *>())
-        QCoreApplication::removePostedEvents(child, QEvent::PolishRequest);
+void deferPendingPolish() {
+    QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
 }
 
 } // namespace velmoor::workbench

@@ -261,7 +261,7 @@ void TAppBuilder::CreateSQLPage(int N) {
     SQLScript->viewport()->installEventFilter(this);
 
     pcSQL->setCurrentWidget(tsScript);
-    deferPolish(tsSQL);
+    deferPendingPolish();
 }
 
 QObject *TAppBuilder::PageComponent(const char *prefix, int N) const {
