@@ -3,6 +3,7 @@
 
 #include "kit/string_grid.h"
 #include "main/app_builder.h"
+#include "main/param_grid.h"
 
 #include <velmoor/dataaccess/db_memo.h>
 #include <velmoor/dataaccess/query.h>
@@ -107,6 +108,28 @@ TEST_F(SqlPagesTest, ADamagedStoredCountDoesNotBuildAHugeGrid) {
     auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
     EXPECT_LE(grid->rowCount(), 10000);
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Parameter"));
+}
+
+TEST_F(SqlPagesTest, TheParameterGridTakesUpItsCellsWhenFirstShown) {
+    StringGrid grid;
+    setUpParamGrid(&grid);
+    grid.setRows(2);
+    grid.setFixedRows(1);
+    grid.setCell(0, 1, QStringLiteral("id"));
+    EXPECT_FALSE(grid.model()) << "nothing is wired before the grid is shown";
+    EXPECT_EQ(grid.columnWidth(1), 125);
+
+    grid.show();
+    ASSERT_TRUE(grid.model());
+    EXPECT_EQ(grid.columnWidth(0), 75);
+    EXPECT_EQ(grid.columnWidth(1), 125);
+    const QModelIndex name = grid.model()->index(1, 0);
+    const QModelIndex value = grid.model()->index(1, 1);
+    EXPECT_EQ(name.data().toString(), QStringLiteral("id"));
+    EXPECT_FALSE(grid.model()->setData(name, QStringLiteral("x"))) << "names are fixed";
+    EXPECT_TRUE(grid.model()->setData(value, QStringLiteral("5")));
+    EXPECT_EQ(grid.cell(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(grid.cell(0, 1), QStringLiteral("id"));
 }
 
 } // namespace
