@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace velmoor::workbench::test {
 namespace {
 
@@ -28,14 +30,21 @@ TEST_F(ExecuteTest, ShowsTheWindowModallyAndStoresItsStateAtClose) {
     for (uint32_t argument : {0u, 0xFFFFFFFFu}) {
         QString shownTitle;
         bool wasModal = false;
-        QTimer::singleShot(0, [&] {
+        // Building the window may run the event loop before the modal loop
+        // starts, so look again until the modal window is there.
+        int looks = 0;
+        std::function<void()> closeWhenShown = [&] {
             QWidget *window = QApplication::activeModalWidget();
-            if (!window)
+            if (!window) {
+                if (++looks < 10000)
+                    QTimer::singleShot(1, closeWhenShown);
                 return;
+            }
             shownTitle = window->windowTitle();
             wasModal = window->isModal();
             window->close();
-        });
+        };
+        QTimer::singleShot(0, closeWhenShown);
         execute(argument);
         EXPECT_EQ(shownTitle, QStringLiteral("Vendril"));
         EXPECT_TRUE(wasModal);
