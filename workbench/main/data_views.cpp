@@ -1,5 +1,7 @@
 #include "data_views.h"
 
+#include "kit/dialogs.h"
+
 #include <velmoor/dataaccess/data_set.h>
 #include <velmoor/dataaccess/data_set_model.h>
 #include <velmoor/dataaccess/data_source.h>
@@ -28,11 +30,18 @@ void bindDataGrid(QTableView *grid, da::DataSource *source) {
         return;
     auto *model = new da::DataSetModel(source, grid);
     model->bindView(grid);
+    // An edit the database refuses comes back here, outside any command.
+    QObject::connect(model, &da::DataSetModel::postFailed, grid, [grid](const QString &message) {
+        dialogs().message(grid->window(), message);
+    });
 }
 
 da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent) {
     auto *memo = new da::DbMemo(parent);
     memo->setDataSource(source);
+    QObject::connect(memo, &da::DbMemo::postFailed, memo, [memo](const QString &message) {
+        dialogs().message(memo->window(), message);
+    });
     memo->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     // Collapsed until the user asks to see a memo field.
     memo->setMinimumWidth(0);

@@ -1,0 +1,40 @@
+// The grids and memos of the window report an edit that the database refuses
+// in a message box, instead of letting the error escape the event loop.
+#include "main/data_views.h"
+#include "workbench_fixture.h"
+
+#include <velmoor/dataaccess/data_source.h>
+#include <velmoor/dataaccess/session.h>
+#include <velmoor/dataaccess/table.h>
+
+#include <QTableView>
+
+#include <memory>
+
+namespace velmoor::workbench::test {
+namespace {
+
+using DataViewsTest = WorkbenchTest;
+
+TEST_F(DataViewsTest, RefusedGridEditIsShownAsAMessage) {
+    useSqliteAlias(QStringLiteral("L"));
+    da::Session::defaultSession().openDatabase(QStringLiteral("L"));
+    da::Table books;
+    books.setDatabaseName(QStringLiteral("L"));
+    books.setTableName(QStringLiteral("books"));
+    da::DataSource source;
+    source.setDataSet(&books);
+    books.open();
+    std::unique_ptr<QTableView> grid(makeDataGrid(&source, nullptr));
+    ASSERT_TRUE(grid->model());
+
+    // The key column of an SQLite rowid table takes only integers.
+    const QModelIndex id = grid->model()->index(0, 0);
+    EXPECT_FALSE(grid->model()->setData(id, QStringLiteral("not a number")));
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_FALSE(answers_->messages.front().isEmpty());
+    books.close();
+}
+
+} // namespace
+} // namespace velmoor::workbench::test
