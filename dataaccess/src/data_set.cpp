@@ -58,7 +58,7 @@ void requireActive(const DataSetState &d) {
 // Runs the read statement with the current filter and takes the fields from it.
 static void startReading(DataSet *self, DataSetState &d, Database &db) {
     const bool sqlite = db.kind() == DatabaseKind::SQLite;
-    const detail::SelectSpec spec = d.spec;
+    const detail::SelectPlan spec = d.spec;
     const QString filter = d.activeFilter();
     std::vector<detail::ColumnType> described;
     if (!sqlite) // before the stream starts: the catalog lookup would interrupt it
@@ -103,7 +103,7 @@ void DataSet::open() {
             throw Error(QStringLiteral("Local tables are not supported yet"));
     detail::BusyCursor busy;
     Database &db = Session::defaultSession().openDatabase(d_->databaseName);
-    d_->spec = selectSpec(db);
+    d_->spec = selectPlan(db);
     startReading(this, *d_, db);
     d_->db = &db;
     auto &sets = detail::stateOf(db).dataSets;
@@ -351,7 +351,7 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
     // A scan of its own, in the data set's order and filter, so that the
     // rows kept for the views stay as they are. A table's scan reads only
     // the one column.
-    detail::SelectSpec spec = d_->spec;
+    detail::SelectPlan spec = d_->spec;
     int column = f.index();
     if (spec.isTable) {
         spec.selectList = d_->db->quoteIdentifier(f.name());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "row_window.h"
-#include "select_spec.h"
+#include "select_plan.h"
 #include "velmoor/dataaccess/field.h"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ struct DataSetState {
     QPointer<Database> db;
     bool active = false;
     std::vector<std::unique_ptr<Field>> fields;
-    SelectSpec spec;
+    SelectPlan spec;
     std::unique_ptr<RowWindow> rows;
     QList<int> keyIndexes; // result columns holding the edit key
     QString filter;

@@ -3,7 +3,7 @@
 #include "data_set_state.h"
 #include "database_state.h"
 #include "row_address.h"
-#include "select_spec.h"
+#include "select_plan.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -95,8 +95,8 @@ bool Query::canModify() const {
     return requestLive_ && (!active() || !state().spec.editTable.isEmpty());
 }
 
-detail::SelectSpec Query::selectSpec(Database &db) const {
-    detail::SelectSpec spec;
+detail::SelectPlan Query::selectPlan(Database &db) const {
+    detail::SelectPlan spec;
     const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
     spec.source = parsed.statement;
     spec.values = boundValues(parsed, styleFor(db), params_);

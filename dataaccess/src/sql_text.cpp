@@ -18,7 +18,7 @@ QString whereClause(const QString &filter) {
 
 } // namespace
 
-QString readStatement(const SelectSpec &spec, const QString &filter) {
+QString readStatement(const SelectPlan &spec, const QString &filter) {
     if (spec.isTable) {
         QString sql = QStringLiteral("SELECT ") + spec.selectList + QStringLiteral(" FROM ") +
                       spec.source + whereClause(filter);
@@ -32,14 +32,14 @@ QString readStatement(const SelectSpec &spec, const QString &filter) {
            QStringLiteral("\n) AS velmoor_q") + whereClause(filter);
 }
 
-QString countStatement(const SelectSpec &spec, const QString &filter) {
+QString countStatement(const SelectPlan &spec, const QString &filter) {
     if (spec.isTable)
         return QStringLiteral("SELECT COUNT(*) FROM ") + spec.source + whereClause(filter);
     return QStringLiteral("SELECT COUNT(*) FROM (") + trimStatement(spec.source) +
            QStringLiteral("\n) AS velmoor_q") + whereClause(filter);
 }
 
-QString readStatementFrom(const SelectSpec &spec, const QString &filter, int offset, bool sqlite) {
+QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset, bool sqlite) {
     if (offset <= 0)
         return readStatement(spec, filter);
     const QString tail =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "select_spec.h"
+#include "select_plan.h"
 
 #include <QString>
 
@@ -9,10 +9,10 @@ namespace velmoor::da::detail {
 // Builds the statements the engine runs from a select spec and a filter.
 // Filters and queries are wrapped as subqueries so that the expression sees
 // the result's column names.
-QString readStatement(const SelectSpec &spec, const QString &filter);
-QString countStatement(const SelectSpec &spec, const QString &filter);
+QString readStatement(const SelectPlan &spec, const QString &filter);
+QString countStatement(const SelectPlan &spec, const QString &filter);
 // The read statement starting at a row; offset 0 gives readStatement.
-QString readStatementFrom(const SelectSpec &spec, const QString &filter, int offset, bool sqlite);
+QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset, bool sqlite);
 // Statement text without trailing blanks and semicolons, so it can be wrapped.
 QString trimStatement(const QString &sql);
 

@@ -2,7 +2,7 @@
 
 #include "database_state.h"
 #include "row_address.h"
-#include "select_spec.h"
+#include "select_plan.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
@@ -23,7 +23,7 @@ QStringList column(QSqlQuery q) {
 // The key to post changes by and to keep the order stable: the record's
 // address where the table has one (SQLite's rowid), else the primary key,
 // else the address (PostgreSQL's ctid); a view has none and stays read-only.
-void useRowAddress(Database &db, detail::SelectSpec &spec) {
+void useRowAddress(Database &db, detail::SelectPlan &spec) {
     const QString address = detail::rowAddressColumn(db);
     const QString hidden = QStringLiteral("velmoor_") + address;
     spec.selectList = QStringLiteral("*, ") + address + QStringLiteral(" AS ") + hidden;
@@ -34,7 +34,7 @@ void useRowAddress(Database &db, detail::SelectSpec &spec) {
     spec.editTable = spec.source;
 }
 
-QStringList primaryKey(Database &db, const QString &name, const detail::SelectSpec &spec) {
+QStringList primaryKey(Database &db, const QString &name, const detail::SelectPlan &spec) {
     if (db.kind() == DatabaseKind::SQLite)
         return column(detail::runStatement(
             db, QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
@@ -48,7 +48,7 @@ QStringList primaryKey(Database &db, const QString &name, const detail::SelectSp
         {spec.source}, false));
 }
 
-void chooseKey(Database &db, const QString &name, detail::SelectSpec &spec) {
+void chooseKey(Database &db, const QString &name, detail::SelectPlan &spec) {
     if (db.kind() == DatabaseKind::SQLite && detail::hasRowAddress(db, spec.source))
         return useRowAddress(db, spec);
     const QStringList pk = primaryKey(db, name, spec);
@@ -83,10 +83,10 @@ bool Table::canModify() const {
     return true;
 }
 
-detail::SelectSpec Table::selectSpec(Database &db) const {
+detail::SelectPlan Table::selectPlan(Database &db) const {
     if (tableName_.trimmed().isEmpty())
         throw Error(QStringLiteral("Table name missing"));
-    detail::SelectSpec spec;
+    detail::SelectPlan spec;
     spec.isTable = true;
     spec.source = db.quoteTableName(tableName_);
     chooseKey(db, tableName_, spec);

@@ -15,7 +15,7 @@ namespace velmoor::da {
 
 class Database;
 namespace detail {
-struct SelectSpec;
+struct SelectPlan;
 struct DataSetState;
 } // namespace detail
 
@@ -115,7 +115,7 @@ protected:
     explicit DataSet(QObject *parent = nullptr);
 
     // The statement the subclass reads from, without filter.
-    virtual detail::SelectSpec selectSpec(Database &db) const = 0;
+    virtual detail::SelectPlan selectPlan(Database &db) const = 0;
     // Called after the database connection closed under the data set.
     void closeForDisconnect();
 

@@ -35,7 +35,7 @@ public:
     int rowsAffected() const { return rowsAffected_; }
 
 protected:
-    detail::SelectSpec selectSpec(Database &db) const override;
+    detail::SelectPlan selectPlan(Database &db) const override;
 
 private:
     QStringList lines_;

@@ -21,7 +21,7 @@ public:
     QStringList definedFieldNames() const;
 
 protected:
-    detail::SelectSpec selectSpec(Database &db) const override;
+    detail::SelectPlan selectPlan(Database &db) const override;
 
 private:
     QString tableName_;

@@ -7,7 +7,7 @@
 namespace velmoor::da::detail {
 
 // What a table or query hands the data-set engine to read from.
-struct SelectSpec {
+struct SelectPlan {
     // A table: `source` is its quoted name, read with `selectList`, in
     // `orderBy`. A query: `source` is the statement for the driver.
     bool isTable = false;
