@@ -1,5 +1,7 @@
 #include "large_books.h"
 
+#include "base64_lines.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -17,26 +19,6 @@ std::string noise(std::size_t n) {
         x ^= x >> 7;
         x ^= x << 17;
         c = static_cast<char>(x);
-    }
-    return out;
-}
-
-std::string base64Lines(const std::string &bytes) {
-    static const char *alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve(bytes.size() / 3 * 4 + bytes.size() / 57 + 8);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (n > 1)
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (n > 2)
-            v |= static_cast<unsigned char>(bytes[i + 2]);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? alphabet[(v >> (18 - 6 * k)) & 63] : '=';
-        if ((i / 3 + 1) % 19 == 0) // 19 groups of 4 make a 76-character line
-            out += '\n';
     }
     return out;
 }
@@ -68,7 +50,7 @@ void writeLargeFb2(const LargeBook &book, std::size_t coverBytes, std::size_t bo
     for (std::size_t written = 0; written < bodyBytes; written += paragraph.size())
         text += paragraph;
     text += "</section></body>\n<binary id=\"cover.jpg\" " + book.coverOpen + "\n";
-    text += base64Lines(noise(coverBytes));
+    text += velmoor::testing::base64Lines(noise(coverBytes));
     text += "\n" + book.coverClose + "\n</FictionBook>\n";
     write(book.path, text);
 }
@@ -78,7 +60,7 @@ void writeLargeHcb(const LargeBook &book, std::size_t coverBytes, std::size_t un
                        "<BookAuthor Main=\"1\">Воронцова Ирина</BookAuthor>"
                        "<Book-Title>Большая книга</Book-Title>" +
                        book.coverOpen + "\n";
-    text += base64Lines(noise(coverBytes));
+    text += velmoor::testing::base64Lines(noise(coverBytes));
     text += "\n" + book.coverClose + "\n";
     const std::string unit = "<Unit><Unit-Title>Повесть о ветре</Unit-Title><Unit-Year>2020"
                              "</Unit-Year><UnitAuthor>Воронцова Ирина</UnitAuthor></Unit>\n";

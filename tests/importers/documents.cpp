@@ -1,5 +1,7 @@
 #include "documents.h"
 
+#include "base64_lines.h"
+
 #include <codepage/code_page.h>
 
 namespace velmoor::testing {
@@ -23,22 +25,7 @@ std::string cp1251(std::string_view utf8) {
 }
 
 std::string base64(std::string_view bytes) {
-    static const char *alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (n > 1)
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (n > 2)
-            v |= static_cast<unsigned char>(bytes[i + 2]);
-        for (std::size_t k = 0; k < 4; ++k)
-            out += k <= n ? alphabet[(v >> (18 - 6 * k)) & 63] : '=';
-        if ((i / 3 + 1) % 19 == 0)
-            out += '\n';
-    }
-    return out;
+    return base64Lines(bytes);
 }
 
 } // namespace velmoor::testing

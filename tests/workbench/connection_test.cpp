@@ -21,6 +21,23 @@ namespace {
 
 using ConnectionTest = WorkbenchTest;
 
+// The test server named by VELMOOR_TEST_PG ("host:port"); skipped, saying
+// how to start one, when it is not set.
+class PostgresConnectionTest : public WorkbenchTest {
+protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
+        if (server.isEmpty())
+            GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
+                            "eval \"$(tools/pg-test-server start)\"";
+        host = server.section(QLatin1Char(':'), 0, 0);
+        port = server.section(QLatin1Char(':'), 1);
+    }
+    QString host;
+    QString port;
+};
+
 // A superuser session on the test server; the advisory locks it takes last
 // as long as it does.
 class ServerAdmin {
@@ -154,13 +171,7 @@ TEST_F(ConnectionTest, TheSessionKeepsTheConnectionForTheNextWindow) {
     EXPECT_TRUE(w->Connected());
 }
 
-TEST_F(ConnectionTest, ConnectsToThePostgresTestServer) {
-    const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
-    if (server.isEmpty())
-        GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
-                        "eval \"$(tools/pg-test-server start)\"";
-    const QString host = server.section(QLatin1Char(':'), 0, 0);
-    const QString port = server.section(QLatin1Char(':'), 1);
+TEST_F(PostgresConnectionTest, ConnectsToThePostgresTestServer) {
     writeAliases(QStringLiteral("[Server]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
                                 "DATABASE NAME=postgres\nUSER NAME=postgres\n")
                      .arg(host, port));
@@ -177,13 +188,7 @@ TEST_F(ConnectionTest, ConnectsToThePostgresTestServer) {
     EXPECT_EQ(w->TableBox->count(), 0);
 }
 
-TEST_F(ConnectionTest, AServerThatWantsAPasswordAsksThroughTheLoginDialog) {
-    const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
-    if (server.isEmpty())
-        GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
-                        "eval \"$(tools/pg-test-server start)\"";
-    const QString host = server.section(QLatin1Char(':'), 0, 0);
-    const QString port = server.section(QLatin1Char(':'), 1);
+TEST_F(PostgresConnectionTest, AServerThatWantsAPasswordAsksThroughTheLoginDialog) {
     const QString secret = QUuid::createUuid().toString(QUuid::Id128);
     // No password file of the user may answer for the dialog.
     qputenv("PGPASSFILE", (dir_.path() + QStringLiteral("/no-pgpass")).toLocal8Bit());
