@@ -295,6 +295,24 @@ int DataSet::recordCount() {
     return d_->count;
 }
 
+void DataSet::requestRecordCount() {
+    // Stand-in until counting runs in the background.
+    if (d_->active && d_->count < 0) {
+        recordCount();
+        emit dataChange(DataChange::CountKnown);
+    }
+}
+
+int DataSet::knownRecordCount() const {
+    if (!d_->active)
+        return -1;
+    return d_->count >= 0 ? d_->count : d_->rows->knownCount();
+}
+
+int DataSet::rowsRead() const {
+    return d_->active ? d_->rows->rowsRead() : 0;
+}
+
 QString DataSet::filter() const {
     return d_->filter;
 }

@@ -122,6 +122,17 @@ void RowWindow::keep(int chunk, std::unique_ptr<RowChunk> rows) {
     }
 }
 
+int RowWindow::rowsRead() const {
+    int n = 0;
+    for (auto it = chunks_.find(0); it != chunks_.end() && it->first == n / kChunk;
+         ++it) {
+        n += it->second->size();
+        if (it->second->size() < kChunk)
+            break;
+    }
+    return n;
+}
+
 const Row *RowWindow::row(int index) {
     if (index < 0 || (end_ >= 0 && index >= end_))
         return nullptr;

@@ -44,6 +44,8 @@ public:
     const Row *row(int index);
     // The number of rows once the stream reached its end, -1 before.
     int knownCount() const { return end_; }
+    // Rows read from the first without a gap.
+    int rowsRead() const;
 
     // Another statement needs the connection: stop streaming, keep the chunks.
     void park();

@@ -11,6 +11,7 @@ enum class DataChange {
     RowsChanged,     // records were appended or deleted; rows after the cursor may differ
     FilterApplied,   // the filter was switched on or off; rows are new
     ControlsEnabled, // attached views were switched on again: refresh everything
+    CountKnown,      // the background count arrived: knownRecordCount() holds it
 };
 
 } // namespace velmoor::da

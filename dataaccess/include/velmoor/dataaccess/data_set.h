@@ -75,8 +75,20 @@ public:
     QVariant valueAt(int row, int field);
     QString textAt(int row, int field);
 
-    // One count query per open, refresh or filter change; cursor moves reuse it.
+    // The number of records. Counting runs off the caller's thread on a
+    // connection of its own; recordCount() starts it when needed and waits
+    // for it (the export's progress needs the number). Views never wait:
+    // they ask with requestRecordCount() and take the number from
+    // knownRecordCount() once dataChange(CountKnown) arrives.
     int recordCount();
+    // Starts counting in the background unless the count is known or under
+    // way; answers at once.
+    void requestRecordCount();
+    // The count once known since the last open, refresh or filter change; -1 before.
+    int knownRecordCount() const;
+    // How many records from the first have been read so far (a view shows
+    // at least these while the count is not known yet).
+    int rowsRead() const;
 
     Bookmark bookmark() const;
     void gotoBookmark(const Bookmark &mark);
@@ -110,6 +122,9 @@ public:
 
 signals:
     void dataChange(velmoor::da::DataChange change);
+    // The data set let go of its statement or stream on the database (the
+    // window was idle), so that others can write the database.
+    void released();
 
 protected:
     explicit DataSet(QObject *parent = nullptr);
