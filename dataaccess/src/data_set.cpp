@@ -6,6 +6,7 @@
 #include "database_state.h"
 #include "row_source.h"
 #include "sql_text.h"
+#include "statement_feed.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
@@ -55,8 +56,15 @@ void requireActive(const DataSetState &d) {
 
 } // namespace
 
+// Stops a count under way; its late answer, if any, is dropped.
+static void stopCounting(DataSetState &d) {
+    d.counter.reset();
+    ++d.generation;
+}
+
 // Runs the read statement with the current filter and takes the fields from it.
 static void startReading(DataSet *self, DataSetState &d, Database &db) {
+    stopCounting(d);
     const bool sqlite = db.kind() == DatabaseKind::SQLite;
     const detail::SelectPlan spec = d.spec;
     const QString filter = d.activeFilter();
@@ -64,16 +72,15 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     if (!sqlite) // before the stream starts: the catalog lookup would interrupt it
         described = detail::describePostgres(db, detail::readStatement(spec, filter),
                                              int(spec.values.size()));
-    auto rows = std::make_unique<detail::RowWindow>(
-        db,
-        [spec, filter, sqlite](int offset) {
-            return detail::readStatementFrom(spec, filter, offset, sqlite);
-        },
-        spec.values);
-    const QStringList names = rows->names();
-    std::vector<detail::ColumnType> columns = described.empty() ? rows->columns() : described;
+    auto feed = std::make_unique<detail::StatementFeed>(db, spec, filter);
+    const detail::StatementFeed &statement = *feed;
+    auto rows = std::make_unique<detail::RowWindow>(std::move(feed));
+    // Runs the statement: its columns, and the first screenful of records.
+    const detail::Row *first = rows->row(0);
+    const QStringList names = statement.names();
+    std::vector<detail::ColumnType> columns = described.empty() ? statement.types() : described;
     columns.resize(size_t(names.size()));
-    detail::typeFromValues(columns, rows->row(0));
+    detail::typeFromValues(columns, first);
     if (!sqlite && described.empty())
         detail::markSerialColumns(db, columns);
 
@@ -83,16 +90,17 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     for (int i = 0; i < visible; ++i)
         d.fields.push_back(std::make_unique<Field>(self, i, names.at(i), columns[size_t(i)].type,
                                                    columns[size_t(i)].size));
-    for (const QString &key : spec.keyResultColumns) {
-        const int at = int(names.indexOf(key));
-        if (at >= 0)
-            d.keyIndexes << at;
-    }
+    // The key's values are the first hidden columns, found by place: a
+    // field may carry the same name.
+    if (spec.hiddenColumns >= spec.keyColumns.size())
+        for (int i = 0; i < spec.keyColumns.size(); ++i)
+            d.keyIndexes << visible + i;
     d.rows = std::move(rows);
     d.current = d.rows->row(0) ? 0 : -1;
     d.bof = true;
     d.eof = d.current < 0;
     d.count = -1;
+    d.held = true;
 }
 
 void DataSet::open() {
@@ -106,6 +114,12 @@ void DataSet::open() {
     d_->spec = selectPlan(db);
     startReading(this, *d_, db);
     d_->db = &db;
+    if (!d_->idle) {
+        d_->idle = new QTimer(this);
+        connect(d_->idle, &QTimer::timeout, this, &DataSet::checkIdle);
+    }
+    // Half a second at most between the last read and the release.
+    d_->idle->start(250);
     auto &sets = detail::stateOf(db).dataSets;
     if (!sets.contains(this))
         sets << this;
@@ -116,6 +130,10 @@ void DataSet::open() {
 void DataSet::close() {
     if (!d_->active)
         return;
+    stopCounting(*d_);
+    if (d_->idle)
+        d_->idle->stop();
+    d_->held = false;
     d_->rows.reset();
     d_->fields.clear();
     d_->keyIndexes.clear();
@@ -279,28 +297,56 @@ QString DataSet::textAt(int row, int field) {
     return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
-int DataSet::recordCount() {
-    if (!d_->active)
-        return 0;
-    if (d_->count >= 0)
-        return d_->count;
-    if (d_->rows->knownCount() >= 0) {
-        d_->count = d_->rows->knownCount();
-        return d_->count;
+void DataSet::checkIdle() {
+    if (!d_->active || !d_->rows)
+        return;
+    // Nobody asked for a record since the last look: let go of the
+    // statement, so that others can write. A walk reads between looks.
+    if (d_->rows->streaming() && !d_->rows->takeTouched())
+        d_->rows->park();
+    d_->rows->takeTouched();
+    const bool held = d_->rows->streaming() || (d_->counter && !d_->counter->finished());
+    if (d_->held && !held) {
+        d_->held = false;
+        emit released();
+    } else if (held) {
+        d_->held = true;
     }
-    detail::BusyCursor busy;
-    QSqlQuery q = detail::runStatement(
-        *d_->db, detail::countStatement(d_->spec, d_->activeFilter()), d_->spec.values, false);
-    d_->count = q.next() ? q.value(0).toInt() : 0;
-    return d_->count;
+}
+
+// Takes a count's answer: the number, and the keys that make any record
+// one seek away.
+static void takeCount(DataSetState &d, const detail::CountResult &result) {
+    d.count = result.count;
+    d.rows->setCount(result.count);
+    d.rows->addResumePoints(result.keysBefore);
 }
 
 void DataSet::requestRecordCount() {
-    // Stand-in until counting runs in the background.
-    if (d_->active && d_->count < 0) {
-        recordCount();
-        emit dataChange(DataChange::CountKnown);
-    }
+    if (!d_->active || knownRecordCount() >= 0 || d_->counter)
+        return;
+    const int generation = d_->generation;
+    QPointer<DataSet> self(this);
+    d_->counter = std::make_unique<detail::RecordCounter>(
+        *d_->db, d_->spec, d_->activeFilter(), [self, generation](const detail::CountResult &) {
+            // On the counter's thread: the answer is taken on the data set's.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, generation] {
+                    if (!self)
+                        return;
+                    DataSetState &d = self->state();
+                    if (d.generation != generation || !d.counter || d.count >= 0)
+                        return;
+                    const detail::CountResult &result = d.counter->wait();
+                    if (!result.ok)
+                        return; // recordCount() counts on the data set's own connection
+                    takeCount(d, result);
+                    emit self->dataChange(DataChange::CountKnown);
+                },
+                Qt::QueuedConnection);
+        });
+    d_->held = true;
 }
 
 int DataSet::knownRecordCount() const {
@@ -311,6 +357,31 @@ int DataSet::knownRecordCount() const {
 
 int DataSet::rowsRead() const {
     return d_->active ? d_->rows->rowsRead() : 0;
+}
+
+int DataSet::recordCount() {
+    if (!d_->active)
+        return 0;
+    if (d_->count >= 0)
+        return d_->count;
+    if (d_->rows->knownCount() >= 0) {
+        d_->count = d_->rows->knownCount();
+        return d_->count;
+    }
+    detail::BusyCursor busy;
+    requestRecordCount();
+    const detail::CountResult &result = d_->counter->wait();
+    if (result.ok) {
+        takeCount(*d_, result);
+        return d_->count;
+    }
+    // The counter could not connect (a server that takes one login only,
+    // say): count on the data set's own connection.
+    QSqlQuery q = detail::runStatement(
+        *d_->db, detail::countStatement(d_->spec, d_->activeFilter()), d_->spec.values, false);
+    d_->count = q.next() ? q.value(0).toInt() : 0;
+    d_->rows->setCount(d_->count);
+    return d_->count;
 }
 
 QString DataSet::filter() const {
@@ -367,27 +438,20 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
     };
     detail::BusyCursor busy;
     // A scan of its own, in the data set's order and filter, so that the
-    // rows kept for the views stay as they are. A table's scan reads only
-    // the one column.
-    detail::SelectPlan spec = d_->spec;
-    int column = f.index();
-    if (spec.isTable) {
-        spec.selectList = d_->db->quoteIdentifier(f.name());
-        column = 0;
-    }
-    const QString filter = d_->activeFilter();
-    const bool sqlite = d_->db->kind() == DatabaseKind::SQLite;
+    // rows kept for the views stay as they are; it reads on without a
+    // restart, and the keys it passes are remembered for the data set.
+    const int column = f.index();
     detail::RowWindow scan(
-        *d_->db,
-        [spec, filter, sqlite](int offset) {
-            return detail::readStatementFrom(spec, filter, offset, sqlite);
-        },
-        spec.values);
+        std::make_unique<detail::StatementFeed>(*d_->db, d_->spec, d_->activeFilter()));
     for (int row = 0;; ++row) {
         const detail::Row *r = scan.row(row);
-        if (!r)
+        if (!r) {
+            d_->rows->addResumePoints(scan.resumePoints());
             return false;
+        }
         if (matches(*r, column)) {
+            d_->rows->addResumePoints(scan.resumePoints());
+            scan.park();
             moveTo(row);
             return true;
         }

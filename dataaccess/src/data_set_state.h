@@ -1,10 +1,12 @@
 #pragma once
 
+#include "record_counter.h"
 #include "row_window.h"
 #include "select_plan.h"
 #include "velmoor/dataaccess/field.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -22,6 +24,14 @@ struct DataSetState {
     std::vector<std::unique_ptr<Field>> fields;
     SelectPlan spec;
     std::unique_ptr<RowWindow> rows;
+    // Counts in the background; its answer carries the generation it was
+    // started for, so that an answer for an older reading is dropped.
+    std::unique_ptr<RecordCounter> counter;
+    int generation = 0;
+    // Checks a few times a second whether the window went idle, to let go
+    // of the statement and the count's connection.
+    QTimer *idle = nullptr;
+    bool held = false;     // a statement or a count holds the database
     QList<int> keyIndexes; // result columns holding the edit key
     QString filter;
     bool filtered = false;

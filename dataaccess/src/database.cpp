@@ -3,7 +3,7 @@
 #include "busy_cursor.h"
 #include "database_state.h"
 #include "driver_handles.h"
-#include "row_window.h"
+#include "row_feed.h"
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/data_set.h"
 #include "velmoor/dataaccess/error.h"
@@ -27,12 +27,12 @@ QString errorText(const QSqlError &error) {
     return server.isEmpty() ? error.text().trimmed() : server;
 }
 
-void claimConnection(Database &db, RowWindow *owner, bool write) {
+void claimConnection(Database &db, RowFeed *owner, bool write) {
     DatabaseState &s = stateOf(db);
     // SQLite reads side by side on one connection; only a write can change
     // what an open stream would deliver.
     if (s.streaming && s.streaming != owner && (write || s.kind == DatabaseKind::PostgreSQL))
-        s.streaming->park();
+        s.streaming->stop();
 }
 
 bool connectionLost(Database &db) {
@@ -42,14 +42,14 @@ bool connectionLost(Database &db) {
     return !conn || PQstatus(conn) == CONNECTION_BAD;
 }
 
-void releaseConnection(Database &db, RowWindow *owner) {
+void releaseConnection(Database &db, RowFeed *owner) {
     DatabaseState &s = stateOf(db);
     if (s.streaming == owner)
         s.streaming = nullptr;
 }
 
 QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
-                       RowWindow *owner, bool forwardOnly) {
+                       RowFeed *owner, bool forwardOnly) {
     if (!db.connected())
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
     claimConnection(db, owner, write);

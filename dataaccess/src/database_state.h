@@ -16,7 +16,7 @@ class Session;
 
 namespace velmoor::da::detail {
 
-class RowWindow;
+class RowFeed;
 
 struct DatabaseState {
     Session *session = nullptr;
@@ -25,18 +25,18 @@ struct DatabaseState {
     QString connectionName; // of the QSqlDatabase; unique per database object
     bool connected = false;
     QList<QPointer<DataSet>> dataSets;
-    // PostgreSQL streams one result at a time per connection: the window
-    // that streams now, parked when anything else needs the connection.
-    RowWindow *streaming = nullptr;
+    // PostgreSQL streams one result at a time per connection: the feed
+    // that streams now, stopped when anything else needs the connection.
+    RowFeed *streaming = nullptr;
 };
 
 // Runs a statement on the database's connection on behalf of `owner`
 // (nullptr: nobody's stream). Raises Error with the database's text.
 QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
-                       RowWindow *owner = nullptr, bool forwardOnly = true);
+                       RowFeed *owner = nullptr, bool forwardOnly = true);
 // Makes room on the connection for another statement.
-void claimConnection(Database &db, RowWindow *owner, bool write);
-void releaseConnection(Database &db, RowWindow *owner);
+void claimConnection(Database &db, RowFeed *owner, bool write);
+void releaseConnection(Database &db, RowFeed *owner);
 DatabaseState &stateOf(Database &db);
 // The server closed the connection (PostgreSQL); SQLite files never go away.
 bool connectionLost(Database &db);

@@ -68,8 +68,8 @@ public:
         }
     }
 
-    bool read(RowChunk &chunk, int max) override {
-        for (int got = 0; got < max && !done_; ++got) {
+    bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
+        for (int got = 0; got < max && !done_ && (got == 0 || chunk.bytes() < byteLimit); ++got) {
             PGresult *r = pending_ ? pending_ : PQgetResult(conn_);
             pending_ = nullptr;
             const ExecStatusType status = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
@@ -199,6 +199,11 @@ std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    return std::make_unique<PostgresRows>(conn, sql, values);
+}
+
+std::unique_ptr<RowSource> openPostgresRows(PGconn *conn, const QString &sql,
+                                            const QVariantList &values) {
     return std::make_unique<PostgresRows>(conn, sql, values);
 }
 

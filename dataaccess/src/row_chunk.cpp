@@ -9,6 +9,17 @@ void RowChunk::truncate(int n) {
     cells_.resize(size_t(n) * size_t(columns_));
 }
 
+void RowChunk::appendRow(const Row &row) {
+    beginRow();
+    for (int i = 0; i < columns_; ++i) {
+        const Cell &c = row.cell(i);
+        if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText)
+            addBytes(row.chunk_->bytes_.constData() + c.offset, c.length, c.kind);
+        else
+            cells_.push_back(c);
+    }
+}
+
 int Row::columnCount() const {
     return chunk_->columns_;
 }
@@ -23,7 +34,9 @@ bool Row::isNull(int column) const {
 
 QVariant Row::value(int column) const {
     const Cell &c = cell(column);
-    const char *data = chunk_->bytes_.constData() + c.offset;
+    // Only byte cells have an offset; the number's room means nothing as one.
+    const bool bytes = c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText;
+    const char *data = bytes ? chunk_->bytes_.constData() + c.offset : nullptr;
     switch (c.kind) {
     case Cell::Null:
         return {};
@@ -49,7 +62,9 @@ QVariant Row::value(int column) const {
 
 QString Row::text(int column, FieldType type) const {
     const Cell &c = cell(column);
-    const char *data = chunk_->bytes_.constData() + c.offset;
+    // Only byte cells have an offset; the number's room means nothing as one.
+    const bool bytes = c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText;
+    const char *data = bytes ? chunk_->bytes_.constData() + c.offset : nullptr;
     switch (c.kind) {
     case Cell::Null:
         return {};

@@ -19,12 +19,14 @@ struct Cell {
     // parsed only when asked for, its text never has to be made again.
     enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob };
     Kind kind = Null;
+    uint32_t length = 0; // of the bytes: a single value stays far below 4 GB
+    // Bytes live at `offset` in the chunk's buffer, which may pass 4 GB in
+    // a chunk of large blobs: 64 bits, sharing the room of the number.
     union {
         qint64 integer;
         double real;
+        qint64 offset;
     };
-    uint32_t offset = 0;
-    uint32_t length = 0;
     Cell() : integer(0) {}
 };
 
@@ -47,6 +49,7 @@ public:
     bool textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const;
 
 private:
+    friend class RowChunk;
     const Cell &cell(int column) const;
     const RowChunk *chunk_;
     int index_;
@@ -82,12 +85,24 @@ public:
     void addBytes(const char *data, qsizetype size, Cell::Kind kind) {
         Cell &c = cells_.emplace_back();
         c.kind = kind;
-        c.offset = uint32_t(bytes_.size());
+        c.offset = bytes_.size();
         c.length = uint32_t(size);
         bytes_.append(data, size);
     }
     // Drops the records after the first n (a source that read one too many).
     void truncate(int n);
+    void clear() {
+        rows_.clear();
+        cells_.clear();
+        bytes_.clear();
+    }
+    // Appends a copy of a record of another chunk with the same columns.
+    void appendRow(const Row &row);
+    // Bytes held: the cells and the values' buffer.
+    qint64 bytes() const {
+        return qint64(cells_.capacity() * sizeof(Cell) + rows_.capacity() * sizeof(Row)) +
+               bytes_.capacity();
+    }
 
 private:
     friend class Row;

@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+struct pg_conn;
+typedef struct pg_conn PGconn;
+
 namespace velmoor::da {
 class Database;
 }
@@ -24,9 +28,10 @@ public:
     virtual ~RowSource() = default;
     const QStringList &names() const { return names_; }
     const std::vector<ColumnType> &columns() const { return columns_; }
-    // Appends up to max records to the chunk; false once the result ended.
+    // Appends up to max records to the chunk, stopping early once it holds
+    // byteLimit bytes (at least one record); false once the result ended.
     // Raises Error with the database's text when reading fails.
-    virtual bool read(RowChunk &chunk, int max) = 0;
+    virtual bool read(RowChunk &chunk, int max, qint64 byteLimit) = 0;
 
 protected:
     QStringList names_;
@@ -53,6 +58,11 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
 // cannot be described alone (several statements, or an error).
 std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters);
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
+                                            const QVariantList &values);
+// The same on a native handle of its own (the background counter's).
+std::unique_ptr<RowSource> openSqliteRows(sqlite3 *handle, const QString &sql,
+                                          const QVariantList &values);
+std::unique_ptr<RowSource> openPostgresRows(PGconn *conn, const QString &sql,
                                             const QVariantList &values);
 
 } // namespace velmoor::da::detail

@@ -1,163 +1,288 @@
 #include "row_window.h"
 
-#include "database_state.h"
-#include "row_source.h"
-#include "velmoor/dataaccess/database.h"
-#include "velmoor/dataaccess/error.h"
+#include <algorithm>
+#include <climits>
 
 namespace velmoor::da::detail {
 
-std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
-                                         const QVariantList &values) {
-    if (!db.connected())
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
-    if (db.kind() == DatabaseKind::PostgreSQL)
-        return openPostgresRows(db, sql, values);
-    return openSqliteRows(db, sql, values);
-}
-
-RowWindow::RowWindow(Database &db, StatementFrom statement, QVariantList values)
-    : db_(db), statement_(std::move(statement)), values_(std::move(values)) {
-    restartAt(0);
-    names_ = stream_->names();
-    columns_ = stream_->columns();
-    try {
-        readChunk(0);
-    } catch (...) {
-        stopStream();
-        throw;
-    }
-}
+RowWindow::RowWindow(std::unique_ptr<RowFeed> feed) : feed_(std::move(feed)) {}
 
 RowWindow::~RowWindow() {
-    stopStream();
-}
-
-void RowWindow::restartAt(int row) {
-    stopStream();
-    claimConnection(db_, this, false);
-    stream_ = openRowSource(db_, statement_(row), values_);
-    streamNext_ = row;
-    stateOf(db_).streaming = this;
-}
-
-void RowWindow::stopStream() {
-    stream_.reset(); // a PostgreSQL stream cancels what the server has not sent yet
-    releaseConnection(db_, this);
+    feed_->stop();
 }
 
 void RowWindow::park() {
-    stopStream();
+    feed_->stop();
+    streamNext_ = -1;
 }
 
 void RowWindow::reset() {
-    stopStream();
-    lastChunk_ = -1;
-    last_ = nullptr;
-    chunks_.clear();
-    recent_.clear();
+    park();
+    forgetLast();
+    slots_.clear();
+    resume_.clear();
+    moved_.clear();
+    bytes_ = 0;
     end_ = -1;
 }
 
-void RowWindow::readChunk(int chunk) {
-    const int start = chunk * kChunk;
-    // A walk comes here from a first chunk that was started short.
-    if (auto prev = chunks_.find(chunk - 1); prev != chunks_.end() && stream_ &&
-                                             prev->second->size() < kChunk &&
-                                             streamNext_ == start - kChunk + prev->second->size())
-        completeChunk(chunk - 1, *prev->second);
-    if (end_ >= 0 && start >= end_)
-        return;
-    // Going back, or far ahead, is cheaper by a new statement than by stepping.
-    if (!stream_ || streamNext_ > start || start - streamNext_ > 16 * kChunk)
-        restartAt(start);
-    const int columns = int(names_.size());
-    bool more = true;
-    while (more && streamNext_ < start) {
-        RowChunk skipped(columns, 0);
-        const int before = streamNext_;
-        more = stream_->read(skipped, std::min(kChunk, start - streamNext_));
-        streamNext_ = before + skipped.size();
-    }
-    auto rows = std::make_unique<RowChunk>(columns, kChunk);
-    if (more)
-        more = stream_->read(*rows, chunk == 0 ? kFirstRows : kChunk);
-    streamNext_ += rows->size();
-    if (!more) {
-        end_ = streamNext_;
-        stopStream();
-    }
-    if (rows->size() > 0)
-        keep(chunk, std::move(rows));
+void RowWindow::forgetLast() {
+    lastStart_ = -1;
+    last_ = nullptr;
 }
 
-void RowWindow::completeChunk(int chunk, RowChunk &rows) {
-    const int next = chunk * kChunk + rows.size();
-    if (!stream_ || streamNext_ != next)
-        restartAt(next);
-    // Doubling: a view that shows a few more rows reads a few more.
-    const bool more = stream_->read(rows, std::min(kChunk - rows.size(), std::max(rows.size(), 1)));
-    streamNext_ = chunk * kChunk + rows.size();
-    if (!more) {
-        end_ = streamNext_;
-        stopStream();
-    }
+void RowWindow::setCount(int count) {
+    // The end met by reading is the one this window's records agree with.
+    if (end_ < 0)
+        end_ = count;
 }
 
-void RowWindow::keep(int chunk, std::unique_ptr<RowChunk> rows) {
-    if (chunk == lastChunk_) {
-        lastChunk_ = -1;
-        last_ = nullptr;
-    }
-    chunks_[chunk] = std::move(rows);
-    recent_.remove(chunk);
-    recent_.push_front(chunk);
-    while (recent_.size() > kMaxChunks) {
-        if (recent_.back() == lastChunk_) {
-            lastChunk_ = -1;
-            last_ = nullptr;
-        }
-        chunks_.erase(recent_.back());
-        recent_.pop_back();
-    }
+void RowWindow::addResumePoints(const std::map<int, RowKey> &keysBefore) {
+    if (feed_->keyed())
+        resume_.insert(keysBefore.begin(), keysBefore.end());
 }
 
 int RowWindow::rowsRead() const {
     int n = 0;
-    for (auto it = chunks_.find(0); it != chunks_.end() && it->first == n / kChunk;
-         ++it) {
-        n += it->second->size();
-        if (it->second->size() < kChunk)
-            break;
-    }
+    for (auto it = slots_.begin(); it != slots_.end() && it->first == n; ++it)
+        n += it->second.rows->size();
     return n;
 }
 
+RowWindow::Slots::iterator RowWindow::find(int index) {
+    auto it = slots_.upper_bound(index);
+    if (it == slots_.begin())
+        return slots_.end();
+    --it;
+    return index < it->first + it->second.rows->size() ? it : slots_.end();
+}
+
 const Row *RowWindow::row(int index) {
+    touched_ = true;
     if (index < 0 || (end_ >= 0 && index >= end_))
         return nullptr;
-    const int chunk = index / kChunk;
-    const int at = index - chunk * kChunk;
-    if (chunk == lastChunk_ && at < last_->size())
-        return last_->row(at);
-    auto it = chunks_.find(chunk);
-    if (it != chunks_.end() && at >= it->second->size() && it->second->size() < kChunk) {
-        completeChunk(chunk, *it->second);
-        if (end_ >= 0 && index >= end_)
-            return nullptr;
+    if (last_ && index >= lastStart_ && index < lastStart_ + last_->size())
+        return last_->row(index - lastStart_);
+    auto it = find(index);
+    if (it == slots_.end()) {
+        fill(index);
+        it = find(index);
+        if (it == slots_.end())
+            return nullptr; // past the end
     }
-    if (it == chunks_.end()) {
-        readChunk(chunk);
-        it = chunks_.find(chunk);
-        if (it == chunks_.end())
-            return nullptr;
-    } else if (recent_.front() != chunk) {
-        recent_.remove(chunk);
-        recent_.push_front(chunk);
+    it->second.used = ++clock_;
+    lastStart_ = it->first;
+    last_ = it->second.rows.get();
+    return last_->row(index - lastStart_);
+}
+
+bool RowWindow::seekNear(int row) const {
+    if (!feed_->keyed())
+        return false;
+    auto it = resume_.upper_bound(row);
+    return it != resume_.begin() && row - std::prev(it)->first <= kMaxStep;
+}
+
+void RowWindow::fill(int index) {
+    const bool readingOn = feed_->streaming() && streamNext_ >= 0 && streamNext_ <= index;
+    if (!readingOn && !seekNear(index)) {
+        // Walking backwards with nothing to seek by: each restart costs an
+        // OFFSET scan from the top, so read the stretch before the gap with
+        // it too, sixteen blocks a restart instead of one.
+        const auto next = slots_.upper_bound(index);
+        if (next != slots_.end() && next->first - index <= kBlock) {
+            const int block = index / kBlock * kBlock;
+            for (int at = std::max(0, block - 15 * kBlock); at < block; at += kBlock)
+                if (find(at + kBlock - 1) == slots_.end()) {
+                    fillGap(at + kBlock - 1);
+                    if (end_ >= 0 && index >= end_)
+                        return;
+                }
+        }
     }
-    lastChunk_ = chunk;
-    last_ = it->second.get();
-    return last_->row(at);
+    // A stream a little behind the record reads on rather than restarting.
+    while (feed_->streaming() && streamNext_ >= 0 && streamNext_ < index / kBlock * kBlock &&
+           index - streamNext_ <= kMaxStep && find(streamNext_) == slots_.end()) {
+        const int before = streamNext_;
+        fillGap(before);
+        if (streamNext_ <= before)
+            break;
+    }
+    if (end_ >= 0 && index >= end_)
+        return;
+    fillGap(index);
+}
+
+// Reads the stretch that holds index: from the end of the chunk before it
+// when that lies in the same block, else from the block's start, up to the
+// block's end or the next chunk, whichever comes first.
+void RowWindow::fillGap(int index) {
+    int start = index / kBlock * kBlock;
+    auto next = slots_.upper_bound(index);
+    if (next != slots_.begin()) {
+        auto prev = std::prev(next);
+        start = std::max(start, prev->first + prev->second.rows->size());
+    }
+    const int bound =
+        std::min(next == slots_.end() ? INT_MAX : next->first, (index / kBlock + 1) * kBlock);
+    while (start <= index && start < bound) {
+        ensureStreamAt(start);
+        if (end_ >= 0 && start >= end_)
+            return;
+        int max = bound - start;
+        // A fresh start reads a screenful first; the rest of the block follows
+        // when asked for, so opening a table or jumping costs little.
+        if (fresh_)
+            max = std::min(max, std::max(kFirstRows, index - start + 1));
+        fresh_ = false;
+        auto rows = std::make_unique<RowChunk>(feed_->columns(), max);
+        bool more = true;
+        try {
+            more = readRows(*rows, max, kChunkBytes);
+        } catch (...) {
+            // Keep what was read before the failure; the stream is gone. The
+            // error is raised when the record that failed is asked for (a
+            // restart there meets it again), not for the ones before it.
+            feed_->stop();
+            streamNext_ = -1;
+            const bool reached = start + rows->size() > index;
+            if (rows->size() > 0)
+                keep(start, std::move(rows));
+            if (reached)
+                return;
+            throw;
+        }
+        const int got = rows->size();
+        if (got == 0 && more)
+            more = false; // a feed that delivers nothing has nothing more
+        streamNext_ = start + got;
+        if (!more) {
+            end_ = start + got;
+            feed_->stop();
+            streamNext_ = -1;
+        }
+        if (got > 0)
+            keep(start, std::move(rows));
+        if (!more)
+            return;
+        start += got;
+    }
+}
+
+void RowWindow::ensureStreamAt(int row) {
+    if (feed_->streaming() && streamNext_ == row)
+        return;
+    feed_->stop();
+    streamNext_ = -1;
+    fresh_ = true;
+    if (!feed_->keyed() || row == 0) {
+        feed_->start(row, nullptr);
+        streamNext_ = row;
+        return;
+    }
+    // The nearest remembered key at or before the row: seek there, then
+    // step the few records between. Without one near enough, the feed
+    // skips by position.
+    auto it = resume_.upper_bound(row);
+    int from = 0;
+    const RowKey *after = nullptr;
+    if (it != resume_.begin()) {
+        --it;
+        from = it->first;
+        after = &it->second;
+    }
+    if (row - from > kMaxStep) {
+        feed_->start(row, nullptr);
+        streamNext_ = row;
+        return;
+    }
+    feed_->start(from, after);
+    streamNext_ = from;
+    RowChunk skipped(feed_->columns(), 0);
+    while (streamNext_ < row) {
+        skipped.clear();
+        const bool more = readRows(skipped, std::min(kBlock, row - streamNext_), kChunkBytes);
+        noteKeys(streamNext_, skipped);
+        streamNext_ += skipped.size();
+        if (!more) {
+            end_ = streamNext_;
+            feed_->stop();
+            streamNext_ = -1;
+            return;
+        }
+    }
+}
+
+bool RowWindow::readRows(RowChunk &chunk, int max, qint64 byteLimit) {
+    if (moved_.isEmpty())
+        return feed_->read(chunk, max, byteLimit);
+    // Rare: an edited record changed its key. Read one at a time so that
+    // the record met again under its new key can be passed over.
+    RowChunk one(chunk.columns(), 1);
+    while (chunk.size() < max && (chunk.size() == 0 || chunk.bytes() < byteLimit)) {
+        one.clear();
+        const bool more = feed_->read(one, 1, byteLimit);
+        if (one.size() == 1 && !moved_.contains(feed_->keyOf(*one.row(0))))
+            chunk.appendRow(*one.row(0));
+        if (!more)
+            return false;
+    }
+    return true;
+}
+
+// Remembers the key before the record after the chunk, and before each
+// block start inside it, so that a later restart there is one seek.
+void RowWindow::noteKeys(int start, const RowChunk &rows) {
+    if (!feed_->keyed() || rows.size() == 0)
+        return;
+    for (int b = (start / kBlock + 1) * kBlock; b < start + rows.size(); b += kBlock)
+        resume_.try_emplace(b, feed_->keyOf(*rows.row(b - start - 1)));
+    resume_.try_emplace(start + rows.size(), feed_->keyOf(*rows.row(rows.size() - 1)));
+}
+
+void RowWindow::keep(int start, std::unique_ptr<RowChunk> rows) {
+    noteKeys(start, *rows);
+    bytes_ += rows->bytes();
+    Slot &slot = slots_[start];
+    slot.rows = std::move(rows);
+    slot.used = ++clock_;
+    // Drop the least recently used chunks beyond the bounds; the one just
+    // read and the edited ones stay.
+    while (slots_.size() > kMaxChunks || bytes_ > kBudgetBytes) {
+        auto victim = slots_.end();
+        for (auto it = slots_.begin(); it != slots_.end(); ++it)
+            if (it->first != start && !it->second.pinned &&
+                (victim == slots_.end() || it->second.used < victim->second.used))
+                victim = it;
+        if (victim == slots_.end())
+            break;
+        if (victim->second.rows.get() == last_)
+            forgetLast();
+        bytes_ -= victim->second.rows->bytes();
+        slots_.erase(victim);
+    }
+}
+
+void RowWindow::replaceRow(int index, const Row &stored) {
+    auto it = find(index);
+    if (it == slots_.end())
+        return;
+    RowChunk &old = *it->second.rows;
+    const int at = index - it->first;
+    if (feed_->keyed()) {
+        const RowKey before = feed_->keyOf(*old.row(at));
+        const RowKey after = feed_->keyOf(stored);
+        if (after != before && !moved_.contains(after))
+            moved_ << after;
+    }
+    auto rows = std::make_unique<RowChunk>(old.columns(), old.size());
+    for (int i = 0; i < old.size(); ++i)
+        rows->appendRow(i == at ? stored : *old.row(i));
+    bytes_ += rows->bytes() - old.bytes();
+    if (last_ == &old)
+        forgetLast();
+    it->second.rows = std::move(rows);
+    it->second.pinned = true;
 }
 
 } // namespace velmoor::da::detail

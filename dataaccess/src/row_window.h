@@ -1,82 +1,108 @@
 #pragma once
 
-#include "column_types.h"
 #include "row_chunk.h"
+#include "row_feed.h"
 
-#include <QString>
-#include <QStringList>
-#include <QVariantList>
+#include <QList>
 
-#include <functional>
-#include <list>
+#include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
-
-namespace velmoor::da {
-class Database;
-}
 
 namespace velmoor::da::detail {
 
-class RowSource;
-
-// The rows of one result, read from a streaming statement in chunks as
-// they are asked for. Only a bounded number of chunks stays in memory;
-// going back to a chunk that was dropped runs the statement again from that
-// row (the statement builder gives the statement for a starting row).
+// The records of one result as the cursor and the views ask for them, read
+// from a feed in chunks of consecutive records. It must never show a gap or
+// a record at the wrong number: a chunk always holds the records from its
+// own first one on, and a missing stretch is read from its own start.
+//
+// Memory is bounded by bytes and by chunk count; a chunk dropped is read
+// again when asked for, by key where the feed has one (the key before each
+// chunk and before every 256th record is remembered), else by position.
 class RowWindow {
 public:
-    using StatementFrom = std::function<QString(int offset)>;
-
-    // Runs the statement from row 0 and reads the first chunk. Raises Error
-    // with kNoCursorMessage when the statement ran but returns no result set.
-    RowWindow(Database &db, StatementFrom statement, QVariantList values);
+    // Takes the feed; reads nothing until a record is asked for.
+    explicit RowWindow(std::unique_ptr<RowFeed> feed);
     ~RowWindow();
     RowWindow(const RowWindow &) = delete;
     RowWindow &operator=(const RowWindow &) = delete;
 
-    // Column names and types of the result (from the first execution).
-    const QStringList &names() const { return names_; }
-    const std::vector<ColumnType> &columns() const { return columns_; }
-
-    // nullptr beyond the last row; valid until the next call.
+    // nullptr beyond the last record; valid until the next call. Raises
+    // Error when reading fails; the records read before it stay.
     const Row *row(int index);
-    // The number of rows once the stream reached its end, -1 before.
+    // The number of records once known (end of the result reached, or a
+    // count given), -1 before.
     int knownCount() const { return end_; }
-    // Rows read from the first without a gap.
+    // Records held from the first without a gap.
     int rowsRead() const;
 
-    // Another statement needs the connection: stop streaming, keep the chunks.
+    // A count from elsewhere (the background counter), with the keys before
+    // every 256th record it saw, so that any record is one seek away.
+    void setCount(int count);
+    void addResumePoints(const std::map<int, RowKey> &keysBefore);
+    const std::map<int, RowKey> &resumePoints() const { return resume_; }
+
+    // Ends the feed's statement, keeping every chunk: another statement
+    // needs the connection, or the window went idle.
     void park();
-    // Forget every chunk (after rows changed), keeping the statement.
+    bool streaming() const { return feed_->streaming(); }
+    // Whether a record was asked for since the last call (the idle check).
+    bool takeTouched() {
+        const bool was = touched_;
+        touched_ = false;
+        return was;
+    }
+    // Forgets every record (after records were added or deleted).
     void reset();
 
-    static constexpr int kChunk = 256;
-    // The first chunk starts with fewer rows: opening shows only a screenful.
-    static constexpr int kFirstRows = 64;
-    static constexpr size_t kMaxChunks = 64;
+    // Puts the record as stored after an edit in place of the one shown at
+    // index, which stays at its place (its chunk is kept until reset) even
+    // when its key changed; the record is then passed over where the feed
+    // meets it again under its new key.
+    void replaceRow(int index, const Row &stored);
+
+    RowFeed &feed() { return *feed_; }
+    qint64 bytesHeld() const { return bytes_; }
+
+    static constexpr int kBlock = 256;           // records between remembered keys
+    static constexpr int kFirstRows = 64;        // read first after a fresh start: a screenful
+    static constexpr int kMaxStep = 16 * kBlock; // stepping farther than this restarts instead
+    static constexpr size_t kMaxChunks = 256;
+    static constexpr qint64 kChunkBytes = 8 << 20;   // a chunk stops growing here
+    static constexpr qint64 kBudgetBytes = 64 << 20; // all chunks together
 
 private:
-    void restartAt(int row);
-    void readChunk(int chunk);
-    // Reads the rest of a chunk that was started with fewer rows.
-    void completeChunk(int chunk, RowChunk &rows);
-    void keep(int chunk, std::unique_ptr<RowChunk> rows);
-    void stopStream();
+    struct Slot {
+        std::unique_ptr<RowChunk> rows;
+        uint64_t used = 0;
+        bool pinned = false; // holds an edited record: kept until reset
+    };
+    using Slots = std::map<int, Slot>;
 
-    Database &db_;
-    StatementFrom statement_;
-    QVariantList values_;
-    QStringList names_;
-    std::vector<ColumnType> columns_;
-    std::unique_ptr<RowSource> stream_;
-    int streamNext_ = 0; // row number the stream delivers next
+    Slots::iterator find(int index);
+    void fill(int index);
+    // Whether a restart at the row can seek by a remembered key near it.
+    bool seekNear(int row) const;
+    void fillGap(int index);
+    void ensureStreamAt(int row);
+    // Reads from the feed, passing over records met again under a new key.
+    bool readRows(RowChunk &chunk, int max, qint64 byteLimit);
+    void keep(int start, std::unique_ptr<RowChunk> rows);
+    void noteKeys(int start, const RowChunk &rows);
+    void forgetLast();
+
+    std::unique_ptr<RowFeed> feed_;
+    Slots slots_;
+    std::map<int, RowKey> resume_; // row -> key of the record before it
+    QList<RowKey> moved_;          // keys of edited records that changed key
+    int streamNext_ = -1;          // row the open stream delivers next
+    bool fresh_ = false;           // the stream was just started
     int end_ = -1;
-    std::map<int, std::unique_ptr<RowChunk>> chunks_;
-    std::list<int> recent_; // most recent first
-    // The chunk asked for last: walks and views ask for the same one many times.
-    int lastChunk_ = -1;
+    qint64 bytes_ = 0;
+    uint64_t clock_ = 0;
+    bool touched_ = false;
+    // The chunk asked for last: walks and views ask for the same one often.
+    int lastStart_ = -1;
     const RowChunk *last_ = nullptr;
 };
 

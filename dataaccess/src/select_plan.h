@@ -22,6 +22,14 @@ struct SelectPlan {
     QStringList keyResultColumns;
     // Trailing result columns that are not fields (a rowid, a ctid).
     int hiddenColumns = 0;
+    // The order key of a table: the SQL expressions its records are sorted
+    // and sought by (keyset paging), and where their values sit among the
+    // hidden columns (their first one's place there). Empty: read by position.
+    QStringList seekColumns;
+    int seekAt = 0;
+    // PostgreSQL's ctid as the order key: the physical order, read by TID
+    // range scans, which need no sort.
+    bool seekByAddress = false;
 };
 
 } // namespace velmoor::da::detail

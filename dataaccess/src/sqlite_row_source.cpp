@@ -55,9 +55,9 @@ public:
     }
     ~SqliteRows() override { sqlite3_finalize(stmt_); }
 
-    bool read(RowChunk &chunk, int max) override {
+    bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
         const int n = chunk.columns();
-        for (int got = 0; got < max; ++got) {
+        for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_DONE)
                 return false;
@@ -153,6 +153,11 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
     sqlite3 *handle = sqliteConnection(db.connection());
     if (!handle)
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    return std::make_unique<SqliteRows>(handle, sql, values);
+}
+
+std::unique_ptr<RowSource> openSqliteRows(sqlite3 *handle, const QString &sql,
+                                          const QVariantList &values) {
     return std::make_unique<SqliteRows>(handle, sql, values);
 }
 

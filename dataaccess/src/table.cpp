@@ -32,6 +32,9 @@ void useRowAddress(Database &db, detail::SelectPlan &spec) {
     spec.keyResultColumns = {hidden};
     spec.hiddenColumns = 1;
     spec.editTable = spec.source;
+    spec.seekColumns = {address};
+    spec.seekAt = 0;
+    spec.seekByAddress = db.kind() == DatabaseKind::PostgreSQL;
 }
 
 QStringList primaryKey(Database &db, const QString &name, const detail::SelectPlan &spec) {
@@ -55,9 +58,14 @@ void chooseKey(Database &db, const QString &name, detail::SelectPlan &spec) {
     if (!pk.isEmpty()) {
         for (const QString &c : pk)
             spec.keyColumns << db.quoteIdentifier(c);
+        // The key's values again after the fields, found there by position.
+        spec.selectList = QStringLiteral("*, ") + spec.keyColumns.join(QStringLiteral(", "));
+        spec.hiddenColumns = int(pk.size());
         spec.keyResultColumns = pk;
         spec.orderBy = spec.keyColumns.join(QStringLiteral(", "));
         spec.editTable = spec.source;
+        spec.seekColumns = spec.keyColumns;
+        spec.seekAt = 0;
         return;
     }
     if (db.kind() == DatabaseKind::PostgreSQL && detail::hasRowAddress(db, spec.source))

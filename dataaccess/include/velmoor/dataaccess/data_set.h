@@ -138,6 +138,7 @@ protected:
 
 private:
     friend class Database;
+    void checkIdle();
     std::unique_ptr<detail::DataSetState> d_;
 };
 

@@ -1,0 +1,229 @@
+#include "record_counter.h"
+
+#include "driver_handles.h"
+#include "row_source.h"
+#include "sql_text.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+
+namespace velmoor::da::detail {
+
+namespace {
+
+QString whereFilter(const QString &filter) {
+    return filter.trimmed().isEmpty() ? QString()
+                                      : QStringLiteral(" WHERE (") + filter + QStringLiteral(")");
+}
+
+// The keys alone, in the order the data set reads the table.
+QString keyScan(const SelectPlan &plan, const QString &filter) {
+    const QString keys = plan.seekColumns.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT ") + keys + QStringLiteral(" FROM ") + plan.source +
+           whereFilter(filter) + QStringLiteral(" ORDER BY ") + keys;
+}
+
+// PostgreSQL picks every 256th key on the server, so that only those cross
+// the wire; the count is a statement of its own.
+QString keyPicks(const SelectPlan &plan, const QString &filter) {
+    const QString keys = plan.seekColumns.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT velmoor_n, ") + keys + QStringLiteral(" FROM (SELECT ") + keys +
+           QStringLiteral(", row_number() OVER (ORDER BY ") + keys +
+           QStringLiteral(") AS velmoor_n FROM ") + plan.source + whereFilter(filter) +
+           QStringLiteral(") AS velmoor_i WHERE velmoor_n % ") +
+           QString::number(RecordCounter::kEvery) + QStringLiteral(" = 0 ORDER BY velmoor_n");
+}
+
+} // namespace
+
+RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString &filter,
+                             std::function<void(const CountResult &)> done)
+    : plan_(plan), filter_(filter), postgres_(db.kind() == DatabaseKind::PostgreSQL),
+      done_(std::move(done)) {
+    if (postgres_) {
+        PGconn *live = postgresConnection(db.connection());
+        if (!live)
+            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        // Every parameter the live connection used, the password included:
+        // a login typed into the prompt is nowhere else.
+        PQconninfoOption *options = PQconninfo(live);
+        for (PQconninfoOption *o = options; o && o->keyword; ++o)
+            if (o->val && *o->val) {
+                pgKeys_.emplace_back(o->keyword);
+                pgValues_.emplace_back(o->val);
+            }
+        PQconninfoFree(options);
+    } else {
+        sqlite3 *live = sqliteConnection(db.connection());
+        const char *file = live ? sqlite3_db_filename(live, "main") : nullptr;
+        if (!file || !*file)
+            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        sqliteFile_ = file;
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+RecordCounter::~RecordCounter() {
+    cancelled_ = true;
+    {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        if (handle_ && postgres_) {
+            if (PGcancel *cancel = PQgetCancel(static_cast<PGconn *>(handle_))) {
+                char message[256];
+                PQcancel(cancel, message, sizeof message);
+                PQfreeCancel(cancel);
+            }
+        } else if (handle_) {
+            sqlite3_interrupt(static_cast<sqlite3 *>(handle_));
+        }
+    }
+    if (thread_.joinable())
+        thread_.join();
+    for (QByteArray &v : pgValues_)
+        v.fill('\0');
+}
+
+const CountResult &RecordCounter::wait() {
+    if (thread_.joinable())
+        thread_.join();
+    return result_;
+}
+
+void RecordCounter::run() {
+    try {
+        postgres_ ? countPostgres() : countSqlite();
+        result_.ok = true;
+    } catch (const Error &e) {
+        result_.error = e.message();
+    } catch (const std::exception &e) {
+        result_.error = QString::fromLocal8Bit(e.what());
+    }
+    finished_ = true;
+    if (!cancelled_ && done_)
+        done_(result_);
+}
+
+void RecordCounter::countSqlite() {
+    sqlite3 *handle = nullptr;
+    // Read-only, so that a count can never create or change the file.
+    if (sqlite3_open_v2(sqliteFile_.constData(), &handle,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_close(handle);
+        throw Error(message);
+    }
+    {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = handle;
+    }
+    const auto close = [&] {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = nullptr;
+        sqlite3_close(handle);
+    };
+    try {
+        if (!plan_.seekColumns.isEmpty()) {
+            // One pass over the keys (an index scan for a rowid or a key):
+            // the count and the key before every 256th record at once.
+            auto rows = openSqliteRows(handle, keyScan(plan_, filter_), plan_.values);
+            RowChunk chunk(int(plan_.seekColumns.size()), kEvery);
+            int n = 0;
+            bool more = true;
+            while (more && !cancelled_) {
+                chunk.clear();
+                more = rows->read(chunk, kEvery, qint64(1) << 30);
+                n += chunk.size();
+                if (chunk.size() == kEvery && more) {
+                    RowKey key;
+                    for (int i = 0; i < chunk.columns(); ++i)
+                        key << chunk.row(kEvery - 1)->value(i);
+                    result_.keysBefore.emplace(n, key);
+                }
+            }
+            result_.count = n;
+        } else {
+            result_.count = countRows(
+                [&](const QString &sql) { return openSqliteRows(handle, sql, plan_.values); });
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+void RecordCounter::countPostgres() {
+    std::vector<const char *> keys, values;
+    for (size_t i = 0; i < pgKeys_.size(); ++i) {
+        keys.push_back(pgKeys_[i].constData());
+        values.push_back(pgValues_[i].constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        throw Error(message);
+    }
+    {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = conn;
+    }
+    const auto close = [&] {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = nullptr;
+        PQfinish(conn);
+    };
+    const auto open = [&](const QString &sql) { return openPostgresRows(conn, sql, plan_.values); };
+    try {
+        result_.count = countRows(open);
+        if (!plan_.seekColumns.isEmpty() && !cancelled_ && result_.count >= kEvery) {
+            auto rows = open(keyPicks(plan_, filter_));
+            RowChunk chunk(int(plan_.seekColumns.size()) + 1, kEvery);
+            bool more = true;
+            while (more && !cancelled_) {
+                chunk.clear();
+                more = rows->read(chunk, kEvery, qint64(1) << 30);
+                for (int r = 0; r < chunk.size(); ++r) {
+                    RowKey key;
+                    for (int i = 1; i < chunk.columns(); ++i)
+                        key << chunk.row(r)->value(i);
+                    result_.keysBefore.emplace(chunk.row(r)->value(0).toInt(), key);
+                }
+            }
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    close();
+}
+
+int RecordCounter::countRows(
+    const std::function<std::unique_ptr<RowSource>(const QString &)> &open) {
+    std::unique_ptr<RowSource> rows;
+    try {
+        rows = open(countStatement(plan_, filter_));
+    } catch (const Error &) {
+        // A statement that cannot be wrapped in a count (PRAGMA, SHOW, a
+        // script): read it through.
+        rows.reset();
+        if (cancelled_)
+            throw;
+        auto all = open(readStatement(plan_, filter_));
+        RowChunk chunk(int(all->names().size()), kEvery);
+        int n = 0;
+        bool more = true;
+        while (more && !cancelled_) {
+            chunk.clear();
+            more = all->read(chunk, kEvery, qint64(1) << 30);
+            n += chunk.size();
+        }
+        return n;
+    }
+    RowChunk chunk(1, 1);
+    rows->read(chunk, 1, qint64(1) << 30);
+    return chunk.size() == 1 ? chunk.row(0)->value(0).toInt() : 0;
+}
+
+} // namespace velmoor::da::detail

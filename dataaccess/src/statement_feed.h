@@ -1,0 +1,66 @@
+#pragma once
+
+#include "column_types.h"
+#include "row_feed.h"
+#include "select_plan.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace velmoor::da {
+class Database;
+}
+
+namespace velmoor::da::detail {
+
+class RowSource;
+
+// The records of a data set's statement, for its row window. A table with
+// an order key is read by keyset paging (`WHERE (key) > (last) ORDER BY
+// key`), so that any restart is one seek and no restart re-reads what came
+// before; a query, or a table without a key, restarts by OFFSET.
+class StatementFeed : public RowFeed {
+public:
+    StatementFeed(Database &db, SelectPlan plan, QString filter);
+    ~StatementFeed() override;
+
+    int columns() const override { return int(names_.size()); }
+    bool keyed() const override { return !plan_.seekColumns.isEmpty(); }
+    void start(int row, const RowKey *after) override;
+    bool read(RowChunk &chunk, int max, qint64 byteLimit) override;
+    void stop() override;
+    bool streaming() const override { return source_ != nullptr; }
+    RowKey keyOf(const Row &row) const override;
+
+    // Column names and types, known once the feed was first started.
+    const QStringList &names() const { return names_; }
+    const std::vector<ColumnType> &types() const { return types_; }
+
+    // The statement of a keyed read that starts after a key (a far keyed
+    // seek), with its values; for the counter, which reads the same order.
+    static QString keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder);
+
+private:
+    void open(const QString &sql, const QVariantList &values);
+    QString keyedStatement(bool after, qint64 offset) const;
+
+    QPointer<Database> db_;
+    SelectPlan plan_;
+    QString filter_;
+    bool postgres_;
+    std::unique_ptr<RowSource> source_;
+    QStringList names_;
+    std::vector<ColumnType> types_;
+    // PostgreSQL keyed reads come in LIMITed links that grow by doubling:
+    // without a LIMIT the planner may sort the whole table before the first
+    // record. A link that delivered its whole LIMIT continues after its
+    // last key.
+    qint64 limit_ = 0;
+    qint64 delivered_ = 0;
+    RowKey lastKey_;
+};
+
+} // namespace velmoor::da::detail

@@ -1,0 +1,262 @@
+// The row window over a fake feed: every access pattern must give every
+// record its own values at its own number, with bounded work and memory.
+
+#include "row_window.h"
+#include "velmoor/dataaccess/error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace velmoor::da::detail {
+namespace {
+
+// N records: column 0 the record's number, column 1 a payload of `width`
+// bytes, column 2 its key (ten times the number). Counts the work done.
+class FakeFeed : public RowFeed {
+public:
+    FakeFeed(int n, bool keyed, int width = 8) : n_(n), keyed_(keyed), width_(width) {}
+
+    int columns() const override { return 3; }
+    bool keyed() const override { return keyed_; }
+    void start(int row, const RowKey *after) override {
+        ++starts;
+        if (after) {
+            ++seeks;
+            const qint64 key = after->at(0).toLongLong();
+            next_ = 0;
+            while (next_ < total() && keyAt(next_) <= key)
+                ++next_;
+        } else {
+            next_ = 0;
+            while (next_ < total() && next_ < row) {
+                ++next_;
+                ++skipped; // an OFFSET the database steps through
+            }
+        }
+        open_ = true;
+    }
+    bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
+        for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
+            if (next_ >= total()) {
+                open_ = false;
+                return false;
+            }
+            if (failAt >= 0 && next_ == failAt)
+                throw Error(QStringLiteral("late failure"));
+            const QByteArray payload(width_, char('a' + next_ % 26));
+            chunk.beginRow();
+            chunk.addInteger(numberAt(next_));
+            chunk.addBytes(payload.constData(), payload.size(), Cell::Blob);
+            chunk.addInteger(keyAt(next_));
+            ++delivered;
+            ++next_;
+        }
+        return true;
+    }
+    void stop() override { open_ = false; }
+    bool streaming() const override { return open_; }
+    RowKey keyOf(const Row &row) const override { return {row.value(2)}; }
+
+    // A record that moved to the end under a new key (an edited record).
+    void moveToEnd(int number, qint64 newKey) { moved_.push_back({number, newKey}); }
+
+    int starts = 0, seeks = 0;
+    qint64 delivered = 0, skipped = 0;
+    int failAt = -1;
+
+private:
+    int total() const { return n_ + int(moved_.size()); }
+    qint64 numberAt(int i) const { return i < n_ ? i : moved_[size_t(i - n_)].first; }
+    qint64 keyAt(int i) const { return i < n_ ? 10 * qint64(i) : moved_[size_t(i - n_)].second; }
+
+    int n_;
+    bool keyed_;
+    int width_;
+    int next_ = 0;
+    bool open_ = false;
+    std::vector<std::pair<int, qint64>> moved_;
+};
+
+struct Pattern {
+    const char *name;
+    int records;
+    std::vector<int> order; // rows asked for, in this order
+};
+
+std::vector<int> range(int from, int to) { // inclusive, either direction
+    std::vector<int> out;
+    for (int i = from; from <= to ? i <= to : i >= to; from <= to ? ++i : --i)
+        out.push_back(i);
+    return out;
+}
+
+std::vector<Pattern> patterns() {
+    std::vector<int> jumps(300);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> any(0, 49999);
+    for (int &j : jumps)
+        j = any(random);
+    std::vector<int> shortFirst = {0, 200};
+    for (int i = 120; i < 300; ++i)
+        shortFirst.push_back(i);
+    std::vector<int> bottomTop = range(39999, 39000);
+    for (int i = 0; i < 300; ++i)
+        bottomTop.push_back(i);
+    return {
+        {"forward", 20000, range(0, 19999)},
+        {"backward", 20000, range(19999, 0)},
+        {"jumps", 50000, jumps},
+        {"short first chunk then row 200", 20000, shortFirst},
+        {"bottom then top", 40000, bottomTop},
+        {"tiny", 3, {0, 1, 2, 1, 0}},
+        {"every other block", 5000,
+         [] {
+             std::vector<int> v;
+             for (int i = 0; i < 5000; i += 300)
+                 v.push_back(i);
+             for (int i = 4999; i >= 0; i -= 7)
+                 v.push_back(i);
+             return v;
+         }()},
+    };
+}
+
+class RowWindowPatterns : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(RowWindowPatterns, EveryRecordAtItsNumberWithBoundedWork) {
+    const auto [which, keyed] = GetParam();
+    const Pattern p = patterns()[size_t(which)];
+    auto owned = std::make_unique<FakeFeed>(p.records, keyed);
+    FakeFeed &feed = *owned;
+    RowWindow window(std::move(owned));
+    for (int row : p.order) {
+        const Row *r = window.row(row);
+        ASSERT_NE(r, nullptr) << p.name << " row " << row;
+        ASSERT_EQ(r->value(0).toInt(), row) << p.name;
+        ASSERT_EQ(r->value(1).toByteArray(), QByteArray(8, char('a' + row % 26))) << p.name;
+    }
+    EXPECT_EQ(window.row(p.records), nullptr);
+    EXPECT_EQ(window.row(-1), nullptr);
+    // Work: never more than a few blocks of records per record asked for
+    // beyond the first read, and no walk that restarts at every block.
+    const qint64 asked = qint64(p.order.size());
+    EXPECT_LE(feed.delivered, asked * RowWindow::kBlock + 2 * p.records) << p.name;
+    if (p.order == range(0, p.records - 1)) {
+        EXPECT_EQ(feed.starts, 1) << "a forward walk is one statement";
+        EXPECT_EQ(feed.delivered, p.records);
+    }
+    if (std::string(p.name) == "backward") {
+        // Nothing to seek by (no count gave keys): a restart by position
+        // brings 16 blocks, not one, so the OFFSET work is a sixteenth.
+        // Restarts by a remembered key cost one seek each.
+        EXPECT_LE(feed.starts - feed.seeks, p.records / RowWindow::kBlock / 16 + 3);
+        EXPECT_LE(feed.skipped, qint64(p.records) * p.records / (16 * RowWindow::kBlock));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, RowWindowPatterns,
+                         ::testing::Combine(::testing::Range(0, int(patterns().size())),
+                                            ::testing::Bool()),
+                         [](const auto &info) {
+                             std::string name = patterns()[size_t(std::get<0>(info.param))].name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name + (std::get<1>(info.param) ? "_keyed" : "_positional");
+                         });
+
+TEST(RowWindow, EmptyResultHasNoRecordAndKnowsItsCount) {
+    RowWindow window(std::make_unique<FakeFeed>(0, true));
+    EXPECT_EQ(window.row(0), nullptr);
+    EXPECT_EQ(window.knownCount(), 0);
+    EXPECT_EQ(window.rowsRead(), 0);
+}
+
+TEST(RowWindow, KnownKeysMakeAFarJumpOneSeek) {
+    auto owned = std::make_unique<FakeFeed>(100000, true);
+    FakeFeed &feed = *owned;
+    RowWindow window(std::move(owned));
+    std::map<int, RowKey> keys; // as the counter gives them
+    for (int b = RowWindow::kBlock; b < 100000; b += RowWindow::kBlock)
+        keys[b] = {qint64(10) * (b - 1)};
+    window.setCount(100000);
+    window.addResumePoints(keys);
+    ASSERT_EQ(window.row(99999)->value(0).toInt(), 99999);
+    ASSERT_EQ(window.row(51234)->value(0).toInt(), 51234);
+    EXPECT_EQ(feed.skipped, 0);
+    EXPECT_EQ(feed.seeks, 2);
+    EXPECT_LE(feed.delivered, 2 * RowWindow::kBlock);
+}
+
+TEST(RowWindow, IdleReleaseThenReadingOnResumesByKey) {
+    for (bool keyed : {true, false}) {
+        auto owned = std::make_unique<FakeFeed>(3000, keyed);
+        FakeFeed &feed = *owned;
+        RowWindow window(std::move(owned));
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+        ASSERT_TRUE(window.streaming());
+        window.park();
+        EXPECT_FALSE(window.streaming());
+        for (int i = 100; i < 3000; ++i)
+            ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+        EXPECT_EQ(feed.starts, 2);
+        EXPECT_EQ(feed.seeks, keyed ? 1 : 0);
+        EXPECT_EQ(feed.skipped, keyed ? 0 : 256) << "without keys the restart skips by OFFSET";
+        EXPECT_EQ(window.rowsRead(), 3000);
+    }
+}
+
+TEST(RowWindow, LateFailureRaisesAndKeepsTheRecordsReadBefore) {
+    auto owned = std::make_unique<FakeFeed>(2000, true);
+    FakeFeed &feed = *owned;
+    feed.failAt = 1000;
+    RowWindow window(std::move(owned));
+    int reached = 0;
+    try {
+        for (; reached < 2000; ++reached)
+            window.row(reached);
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("late failure"));
+    }
+    EXPECT_EQ(reached, 1000);
+    const int starts = feed.starts;
+    for (int i = 999; i >= 0; --i)
+        ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+    EXPECT_EQ(feed.starts, starts) << "records read before the failure stay";
+}
+
+TEST(RowWindow, MemoryStaysWithinTheByteBudget) {
+    const int width = 1 << 20; // 1 MB a record
+    RowWindow window(std::make_unique<FakeFeed>(300, true, width));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+        ASSERT_LE(window.bytesHeld(), RowWindow::kBudgetBytes + RowWindow::kChunkBytes + 2 * width);
+    }
+    for (int i = 299; i >= 0; i -= 13)
+        ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+}
+
+TEST(RowWindow, EditedRecordStaysInPlaceAndIsNotShownTwice) {
+    auto owned = std::make_unique<FakeFeed>(30000, true, 1000);
+    FakeFeed &feed = *owned;
+    RowWindow window(std::move(owned));
+    ASSERT_NE(window.row(5), nullptr);
+    // As stored after the edit: new payload, and a new key at the table's end.
+    RowChunk stored(3, 1);
+    stored.beginRow();
+    stored.addInteger(5);
+    stored.addBytes("edited", 6, Cell::Blob);
+    stored.addInteger(10 * 30000 + 1);
+    feed.moveToEnd(5, 10 * 30000 + 1);
+    window.replaceRow(5, *stored.row(0));
+    for (int i = 0; i < 30000; ++i) // far past the budget: chunks are dropped and read again
+        ASSERT_EQ(window.row(i)->value(0).toInt(), i);
+    EXPECT_EQ(window.row(5)->value(1).toByteArray(), QByteArray("edited"));
+    EXPECT_EQ(window.row(30000), nullptr) << "the record under its new key is passed over";
+    window.reset();
+    EXPECT_EQ(window.row(5)->value(1).toByteArray(), QByteArray(1000, char('a' + 5)));
+}
+
+} // namespace
+} // namespace velmoor::da::detail
