@@ -90,11 +90,10 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     for (int i = 0; i < visible; ++i)
         d.fields.push_back(std::make_unique<Field>(self, i, names.at(i), columns[size_t(i)].type,
                                                    columns[size_t(i)].size));
-    // The key's values are the first hidden columns, found by place: a
-    // field may carry the same name.
-    if (spec.hiddenColumns >= spec.keyColumns.size())
-        for (int i = 0; i < spec.keyColumns.size(); ++i)
-            d.keyIndexes << visible + i;
+    // By position: a user column may share the name of the layer's own.
+    for (int key : spec.keyPositions)
+        if (visible >= 0 && visible + key < int(names.size()))
+            d.keyIndexes << visible + key;
     d.rows = std::move(rows);
     d.current = d.rows->row(0) ? 0 : -1;
     d.bof = true;

@@ -12,18 +12,74 @@ namespace velmoor::da {
 
 namespace {
 
+constexpr const char *kRecordChanged = "Record not found or changed by another user";
+
 QString placeholder(const Database &db, qsizetype number) {
     return (db.kind() == DatabaseKind::PostgreSQL ? u'$' : u'?') + QString::number(number);
 }
 
-// "key1 = ?n AND key2 = ?m" for the record's key, appending the values.
-QString keyCondition(const detail::DataSetState &d, const detail::Row &row, QVariantList &values) {
+// A value to compare on the server as the text it was read as, where
+// converting it (a numeric, a timestamp) could change it; bytes stay bytes.
+QVariant postgresValue(const detail::Row &row, int column) {
+    const QVariant v = row.value(column);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v;
+    const QString text = row.text(column, ftUnknown);
+    return text.isNull() ? QStringLiteral("") : text; // a null string would go as NULL
+}
+
+// "column holds the value read at row[column]", appending what it binds.
+QString sameValue(const detail::DataSetState &d, const QString &sqlColumn, const detail::Row &row,
+                  int column, QVariantList &values) {
+    if (row.isNull(column))
+        return sqlColumn + QStringLiteral(" IS NULL");
+    if (d.db->kind() != DatabaseKind::SQLite) {
+        values << postgresValue(row, column);
+        return sqlColumn + QStringLiteral(" = ") + placeholder(*d.db, values.size());
+    }
+    const QVariant v = row.value(column);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        // A REAL as the text SQLite made of it when it was read: exact,
+        // where a double written back and parsed again might not be.
+        values << row.text(column, ftUnknown);
+        return QStringLiteral("(typeof(") + sqlColumn + QStringLiteral(") = 'real' AND CAST(") +
+               sqlColumn + QStringLiteral(" AS TEXT) = ") + placeholder(*d.db, values.size()) +
+               u')';
+    case QMetaType::QString: {
+        // The bytes, whatever collation the column declares. An empty text
+        // is written out, since an empty string may travel as NULL.
+        const QString text = v.toString();
+        if (text.isEmpty())
+            return sqlColumn + QStringLiteral(" COLLATE BINARY IS ''");
+        values << text;
+        return sqlColumn + QStringLiteral(" COLLATE BINARY IS ") +
+               placeholder(*d.db, values.size());
+    }
+    default: // integers, and blobs byte by byte
+        values << v;
+        return sqlColumn + QStringLiteral(" IS ") + placeholder(*d.db, values.size());
+    }
+}
+
+// The condition that finds the record read as `row`, and only while it is
+// still that record: its key, and whatever else the plan compares.
+QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const detail::Row &row,
+                        QVariantList &values) {
     QStringList parts;
     for (int i = 0; i < d.keyIndexes.size(); ++i) {
-        values << row.value(d.keyIndexes.at(i));
+        values << (d.db->kind() == DatabaseKind::SQLite ? row.value(d.keyIndexes.at(i))
+                                                        : postgresValue(row, d.keyIndexes.at(i)));
         parts << d.spec.keyColumns.at(i) + QStringLiteral(" = ") +
                      placeholder(*d.db, values.size());
     }
+    const int firstHidden = row.columnCount() - d.spec.hiddenColumns;
+    for (int i = 0; i < d.spec.checkColumns.size(); ++i)
+        parts << sameValue(d, d.spec.checkColumns.at(i), row,
+                           firstHidden + d.spec.checkPositions.at(i), values);
+    if (d.spec.checkFields)
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            parts << sameValue(d, d.db->quoteIdentifier(ds.field(f).name()), row, f, values);
     return parts.join(QStringLiteral(" AND "));
 }
 
@@ -31,7 +87,8 @@ void requireEditable(const DataSet &ds, const detail::DataSetState &d) {
     if (!d.active)
         throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
     if (!ds.canModify() || d.spec.editTable.isEmpty() ||
-        d.keyIndexes.size() != d.spec.keyColumns.size() || d.keyIndexes.isEmpty())
+        d.keyIndexes.size() != d.spec.keyColumns.size() || d.keyIndexes.isEmpty() ||
+        d.spec.checkPositions.size() != d.spec.checkColumns.size())
         throw Error(QStringLiteral("Cannot modify a read-only dataset"));
 }
 
@@ -52,10 +109,11 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
     const QString sql = QStringLiteral("UPDATE ") + d.spec.editTable + QStringLiteral(" SET ") +
                         d.db->quoteIdentifier(this->field(field).name()) + QStringLiteral(" = ") +
                         placeholder(*d.db, 1) + QStringLiteral(" WHERE ") +
-                        keyCondition(d, *r, values);
+                        recordCondition(*this, d, *r, values);
     QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
+    // Nothing matched: the record is gone, or another took its place.
     if (q.numRowsAffected() == 0)
-        throw Error(QStringLiteral("Record not found or changed by another user"));
+        throw Error(QString::fromLatin1(kRecordChanged));
     // The record may now sort or filter differently: read again lazily.
     d.rows->reset();
     d.count = -1;
@@ -96,8 +154,11 @@ void DataSet::deleteRecord() {
     detail::BusyCursor busy;
     QVariantList values;
     const QString sql = QStringLiteral("DELETE FROM ") + d.spec.editTable +
-                        QStringLiteral(" WHERE ") + keyCondition(d, *r, values);
-    detail::runStatement(*d.db, sql, values, true);
+                        QStringLiteral(" WHERE ") + recordCondition(*this, d, *r, values);
+    QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
+    // As for a change: never report a record deleted that was not.
+    if (q.numRowsAffected() == 0)
+        throw Error(QString::fromLatin1(kRecordChanged));
     d.rows->reset();
     d.count = -1;
     const int at = d.current;

@@ -103,22 +103,20 @@ detail::SelectPlan Query::selectPlan(Database &db) const {
     if (!requestLive_)
         return spec;
     const SimpleSelect simple = simpleSelect(spec.source);
-    // Any other statement, and one over a view, stays read-only.
-    if (simple.table.isEmpty() || !detail::hasRowAddress(db, simple.table))
+    if (simple.table.isEmpty())
         return spec;
-    // Carry the record's address as a hidden last column.
-    const QString key = detail::rowAddressColumn(db);
-    const QString hidden = QStringLiteral("velmoor_") + key;
+    // Any other statement, and one over a view, stays read-only. The
+    // select list may hold expressions, so what identifies a record goes
+    // into hidden columns of its own, after the ones asked for.
+    const QString hidden =
+        detail::planEditing(spec, detail::recordIdentity(db, simple.table), simple.table, false);
+    if (hidden.isEmpty())
+        return spec;
     const qsizetype from =
         spec.source.lastIndexOf(QRegularExpression(QStringLiteral(R"(\s+FROM\s)"),
                                                    QRegularExpression::CaseInsensitiveOption),
                                 simple.fromAt);
-    spec.source = spec.source.left(from) + QStringLiteral(", ") + key + QStringLiteral(" AS ") +
-                  hidden + spec.source.mid(from);
-    spec.keyColumns = {key};
-    spec.keyResultColumns = {hidden};
-    spec.hiddenColumns = 1;
-    spec.editTable = simple.table;
+    spec.source = spec.source.left(from) + hidden + spec.source.mid(from);
     return spec;
 }
 

@@ -3,46 +3,197 @@
 #include "database_state.h"
 #include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
-#include "velmoor/dataaccess/error.h"
 
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace velmoor::da::detail {
 
-QString rowAddressColumn(const Database &db) {
-    return db.kind() == DatabaseKind::PostgreSQL ? QStringLiteral("ctid") : QStringLiteral("rowid");
+namespace {
+
+QStringList column(QSqlQuery q) {
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
-bool hasRowAddress(Database &db, const QString &relation) {
-    if (db.kind() == DatabaseKind::SQLite) {
-        QString name = relation.trimmed();
-        if (name.size() >= 2 && name.front() == u'"' && name.back() == u'"')
-            name =
-                name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
-        // Straight on the handle: this runs at every open of a table.
-        sqlite3 *handle = sqliteConnection(db.connection());
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray utf8 = name.toUtf8();
-        bool rowid = false;
-        if (handle &&
-            sqlite3_prepare_v2(handle,
-                               "SELECT type = 'table' AND sql NOT LIKE '%WITHOUT ROWID%' "
-                               "FROM sqlite_master WHERE name = ?1 COLLATE NOCASE",
-                               -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_bind_text(stmt, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC) ==
-                SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
-            rowid = sqlite3_column_int(stmt, 0) != 0;
-        sqlite3_finalize(stmt);
-        return rowid;
+// The parts of a possibly qualified SQLite name ("schema"."table", a.b,
+// [a], `a`), unquoted. Nothing when the text is not such a name.
+std::optional<QStringList> sqliteNameParts(const QString &text) {
+    QStringList parts;
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    while (i < s.size()) {
+        QString part;
+        const QChar open = s.at(i);
+        if (open == u'"' || open == u'`' || open == u'[') {
+            const QChar close = open == u'[' ? QChar(u']') : open;
+            for (++i;; ++i) {
+                if (i >= s.size())
+                    return std::nullopt;
+                if (s.at(i) == close) {
+                    // A doubled quote stands for one; brackets have no escape.
+                    if (close != u']' && i + 1 < s.size() && s.at(i + 1) == close) {
+                        part += close;
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                part += s.at(i);
+            }
+        } else {
+            while (i < s.size() && s.at(i) != u'.' && !s.at(i).isSpace())
+                part += s.at(i++);
+        }
+        if (part.isEmpty())
+            return std::nullopt;
+        parts << part;
+        if (i == s.size())
+            break;
+        if (s.at(i) != u'.')
+            return std::nullopt;
+        ++i;
     }
-    QSqlQuery q =
+    if (parts.isEmpty() || parts.size() > 2)
+        return std::nullopt;
+    return parts;
+}
+
+// The relation's column names, from compiling SELECT * without running it:
+// running it would cost a read transaction.
+QStringList sqliteColumns(sqlite3 *handle, const QString &relation) {
+    QStringList names;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + relation).toUtf8();
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
+        stmt)
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+RecordIdentity sqliteIdentity(Database &db, const QString &relation) {
+    RecordIdentity id;
+    sqlite3 *handle = sqliteConnection(db.connection());
+    const std::optional<QStringList> parts = sqliteNameParts(relation);
+    if (!handle || !parts)
+        return id;
+    const QByteArray schema = parts->size() == 2 ? parts->front().toUtf8() : QByteArray();
+    const QByteArray table = parts->back().toUtf8();
+    const QStringList columns = sqliteColumns(handle, relation);
+    if (columns.isEmpty())
+        return id; // no such relation: reading it reports that
+    // The address is the first of its three names that no column shadows.
+    QString address;
+    for (const QString &name :
+         {QStringLiteral("rowid"), QStringLiteral("_rowid_"), QStringLiteral("oid")})
+        if (!columns.contains(name, Qt::CaseInsensitive)) {
+            address = name;
+            break;
+        }
+    // Asked by an unshadowed name, the metadata call answers for the address
+    // itself; it refuses views and WITHOUT ROWID tables, which have none.
+    if (!address.isEmpty() &&
+        sqlite3_table_column_metadata(handle, schema.isEmpty() ? nullptr : schema.constData(),
+                                      table.constData(), address.toUtf8().constData(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        id.key = {address};
+        for (const QString &c : columns)
+            id.compareColumns << db.quoteIdentifier(c);
+        return id;
+    }
+    // No usable address: the primary key (a view has none and stays read-only).
+    const QStringList pk = column(runStatement(
+        db,
+        schema.isEmpty()
+            ? QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk")
+            : QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"),
+        schema.isEmpty() ? QVariantList{parts->back()}
+                         : QVariantList{parts->back(), parts->front()},
+        false));
+    for (const QString &c : pk)
+        id.key << db.quoteIdentifier(c);
+    return id;
+}
+
+RecordIdentity postgresIdentity(Database &db, const QString &relation) {
+    RecordIdentity id;
+    QSqlQuery kind =
         runStatement(db, QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass($1)"),
                      {relation}, false);
-    if (!q.next())
-        return false;
-    const QString kind = q.value(0).toString();
-    return kind == u"r" || kind == u"p";
+    if (!kind.next())
+        return id;
+    const QString relkind = kind.value(0).toString();
+    // Plain and partitioned tables; views, foreign tables and the like stay read-only.
+    if (relkind != u"r" && relkind != u"p")
+        return id;
+    const QStringList pk = column(
+        runStatement(db,
+                     QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
+                                    "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+                                    "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
+                                    "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)"),
+                     {relation}, false));
+    if (!pk.isEmpty()) {
+        for (const QString &c : pk)
+            id.key << db.quoteIdentifier(c);
+        return id;
+    }
+    // A partitioned table repeats ctids across its partitions: without a
+    // key it has nothing to post by.
+    if (relkind != u"r")
+        return id;
+    // A ctid is freed when its record is vacuumed away and then given to
+    // the next one; xmin (the inserting transaction) tells them apart.
+    id.key = {QStringLiteral("ctid")};
+    id.versions = {QStringLiteral("xmin")};
+    return id;
+}
+
+} // namespace
+
+RecordIdentity recordIdentity(Database &db, const QString &relation) {
+    switch (db.kind()) {
+    case DatabaseKind::SQLite:
+        return sqliteIdentity(db, relation);
+    case DatabaseKind::PostgreSQL:
+        return postgresIdentity(db, relation);
+    default:
+        return {};
+    }
+}
+
+QString planEditing(SelectPlan &plan, const RecordIdentity &id, const QString &table,
+                    bool fieldsAreColumns) {
+    if (id.key.isEmpty())
+        return {};
+    QString hidden;
+    int n = 0;
+    // The alias only keeps the result readable; nothing looks it up.
+    const auto append = [&](const QString &expression) {
+        hidden +=
+            QStringLiteral(", ") + expression + QStringLiteral(" AS \"velmoor:hidden %1\"").arg(n);
+        return n++;
+    };
+    plan.editTable = table;
+    plan.keyColumns = id.key;
+    for (const QString &k : id.key)
+        plan.keyPositions << append(k);
+    QStringList checks = id.versions;
+    if (fieldsAreColumns)
+        plan.checkFields = !id.compareColumns.isEmpty();
+    else
+        checks << id.compareColumns;
+    plan.checkColumns = checks;
+    for (const QString &c : checks)
+        plan.checkPositions << append(c);
+    plan.hiddenColumns = n;
+    return hidden;
 }
 
 } // namespace velmoor::da::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,12 +16,23 @@ struct SelectPlan {
     QVariantList values; // bound to the numbered placeholders of a query
     QString selectList = QStringLiteral("*");
     QString orderBy;
-    // Editing: the quoted table to post to (empty: read-only), the quoted
-    // key columns there, and the result columns that hold their values.
+    // Editing: the quoted table to post to (empty: read-only) and the key
+    // columns there (SQL text) that identify a record.
     QString editTable;
     QStringList keyColumns;
-    QStringList keyResultColumns;
-    // Trailing result columns that are not fields (a rowid, a ctid).
+    // The layer's own columns come after the visible ones. They are found by
+    // position, never by name, since a user column may carry any name:
+    // keyPositions[i] is the trailing column (0: the first after the visible
+    // ones) holding the value of keyColumns[i].
+    QList<int> keyPositions;
+    // Further columns of the edit table compared before posting, so that a
+    // record put in the place of the one read is not overwritten, and the
+    // trailing columns holding the values read.
+    QStringList checkColumns;
+    QList<int> checkPositions;
+    // Compare every visible field, by its name, with the value read too.
+    bool checkFields = false;
+    // The number of trailing result columns that are not fields.
     int hiddenColumns = 0;
     // The order key of a table: the SQL expressions its records are sorted
     // and sought by (keyset paging), and where their values sit among the

@@ -2,7 +2,6 @@
 
 #include "database_state.h"
 #include "row_address.h"
-#include "select_plan.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
@@ -18,58 +17,6 @@ QStringList column(QSqlQuery q) {
     while (q.next())
         out << q.value(0).toString();
     return out;
-}
-
-// The key to post changes by and to keep the order stable: the record's
-// address where the table has one (SQLite's rowid), else the primary key,
-// else the address (PostgreSQL's ctid); a view has none and stays read-only.
-void useRowAddress(Database &db, detail::SelectPlan &spec) {
-    const QString address = detail::rowAddressColumn(db);
-    const QString hidden = QStringLiteral("velmoor_") + address;
-    spec.selectList = QStringLiteral("*, ") + address + QStringLiteral(" AS ") + hidden;
-    spec.orderBy = address;
-    spec.keyColumns = {address};
-    spec.keyResultColumns = {hidden};
-    spec.hiddenColumns = 1;
-    spec.editTable = spec.source;
-    spec.seekColumns = {address};
-    spec.seekAt = 0;
-    spec.seekByAddress = db.kind() == DatabaseKind::PostgreSQL;
-}
-
-QStringList primaryKey(Database &db, const QString &name, const detail::SelectPlan &spec) {
-    if (db.kind() == DatabaseKind::SQLite)
-        return column(detail::runStatement(
-            db, QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
-            {name}, false));
-    return column(detail::runStatement(
-        db,
-        QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
-                       "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
-                       "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
-                       "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)"),
-        {spec.source}, false));
-}
-
-void chooseKey(Database &db, const QString &name, detail::SelectPlan &spec) {
-    if (db.kind() == DatabaseKind::SQLite && detail::hasRowAddress(db, spec.source))
-        return useRowAddress(db, spec);
-    const QStringList pk = primaryKey(db, name, spec);
-    if (!pk.isEmpty()) {
-        for (const QString &c : pk)
-            spec.keyColumns << db.quoteIdentifier(c);
-        // The key's values again after the fields, found there by position.
-        spec.selectList = QStringLiteral("*, ") + spec.keyColumns.join(QStringLiteral(", "));
-        spec.hiddenColumns = int(pk.size());
-        spec.keyResultColumns = pk;
-        spec.orderBy = spec.keyColumns.join(QStringLiteral(", "));
-        spec.editTable = spec.source;
-        spec.seekColumns = spec.keyColumns;
-        spec.seekAt = 0;
-        return;
-    }
-    if (db.kind() == DatabaseKind::PostgreSQL && detail::hasRowAddress(db, spec.source))
-        useRowAddress(db, spec);
 }
 
 } // namespace
@@ -97,7 +44,17 @@ detail::SelectPlan Table::selectPlan(Database &db) const {
     detail::SelectPlan spec;
     spec.isTable = true;
     spec.source = db.quoteTableName(tableName_);
-    chooseKey(db, tableName_, spec);
+    // The layer's columns go after all of the table's, and the reading
+    // order is the key's, so that rows keep their places between reads.
+    const detail::RecordIdentity id = detail::recordIdentity(db, spec.source);
+    spec.selectList += detail::planEditing(spec, id, spec.source, true);
+    spec.orderBy = id.key.join(QStringLiteral(", "));
+    // Read by keyset paging on the same key: its values are the first of
+    // the layer's columns. PostgreSQL's ctid is the physical order.
+    spec.seekColumns = id.key;
+    spec.seekAt = 0;
+    spec.seekByAddress =
+        db.kind() == DatabaseKind::PostgreSQL && id.key == QStringList{QStringLiteral("ctid")};
     return spec;
 }
 
