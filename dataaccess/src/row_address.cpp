@@ -63,14 +63,17 @@ std::optional<QStringList> sqliteNameParts(const QString &text) {
     return parts;
 }
 
-// The relation's column names, from compiling SELECT * without running it:
-// running it would cost a read transaction.
+// The relation's column names, from its SELECT * cut to no rows. Compiling
+// alone would answer from the schema this connection read last, which may
+// predate another connection's changes; the step checks the schema's
+// version first and compiles again when it moved, reading no record.
 QStringList sqliteColumns(sqlite3 *handle, const QString &relation) {
     QStringList names;
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = (QStringLiteral("SELECT * FROM ") + relation).toUtf8();
+    const QByteArray sql =
+        (QStringLiteral("SELECT * FROM ") + relation + QStringLiteral(" LIMIT 0")).toUtf8();
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
-        stmt)
+        stmt && sqlite3_step(stmt) == SQLITE_DONE)
         for (int i = 0; i < sqlite3_column_count(stmt); ++i)
             names << QString::fromUtf8(sqlite3_column_name(stmt, i));
     sqlite3_finalize(stmt);
