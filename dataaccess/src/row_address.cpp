@@ -3,6 +3,7 @@
 #include "database_state.h"
 #include "driver_handles.h"
 #include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
 
 #include <QSqlQuery>
 
@@ -72,10 +73,19 @@ QStringList sqliteColumns(sqlite3 *handle, const QString &relation) {
     sqlite3_stmt *stmt = nullptr;
     const QByteArray sql =
         (QStringLiteral("SELECT * FROM ") + relation + QStringLiteral(" LIMIT 0")).toUtf8();
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK &&
-        stmt && sqlite3_step(stmt) == SQLITE_DONE)
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-            names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    // Not compiled: no such relation, which reading it reports in its turn.
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK ||
+        !stmt)
+        return names;
+    // A locked or damaged file: an editable table must not turn read-only
+    // without a word.
+    if (sqlite3_step(stmt) != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_finalize(stmt);
+        throw Error(message);
+    }
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, i));
     sqlite3_finalize(stmt);
     return names;
 }
