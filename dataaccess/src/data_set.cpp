@@ -436,21 +436,16 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
         return partial ? text.startsWith(value, cs) : text.compare(value, cs) == 0;
     };
     detail::BusyCursor busy;
-    // A scan of its own, in the data set's order and filter, so that the
-    // rows kept for the views stay as they are; it reads on without a
-    // restart, and the keys it passes are remembered for the data set.
+    // Through the data set's own records, so that the number found is the
+    // one its views show (an edited record keeps its place there, not in
+    // the table); the scan reads on without a restart, and the records it
+    // passes are dropped first when memory runs short.
     const int column = f.index();
-    detail::RowWindow scan(
-        std::make_unique<detail::StatementFeed>(*d_->db, d_->spec, d_->activeFilter()));
     for (int row = 0;; ++row) {
-        const detail::Row *r = scan.row(row);
-        if (!r) {
-            d_->rows->addResumePoints(scan.resumePoints());
+        const detail::Row *r = d_->rows->row(row);
+        if (!r)
             return false;
-        }
         if (matches(*r, column)) {
-            d_->rows->addResumePoints(scan.resumePoints());
-            scan.park();
             moveTo(row);
             return true;
         }

@@ -3,6 +3,7 @@
 #include "busy_cursor.h"
 #include "data_set_state.h"
 #include "database_state.h"
+#include "row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
@@ -110,13 +111,30 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
                         d.db->quoteIdentifier(this->field(field).name()) + QStringLiteral(" = ") +
                         placeholder(*d.db, 1) + QStringLiteral(" WHERE ") +
                         recordCondition(*this, d, *r, values);
-    QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
-    // Nothing matched: the record is gone, or another took its place.
-    if (q.numRowsAffected() == 0)
+    if (!d.spec.isTable) {
+        QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
+        // Nothing matched: the record is gone, or another took its place.
+        if (q.numRowsAffected() == 0)
+            throw Error(QString::fromLatin1(kRecordChanged));
+        // A query's record may now sort or filter differently: read again.
+        d.rows->reset();
+        d.count = -1;
+        emit dataChange(DataChange::RecordChanged);
+        return;
+    }
+    // A table's record comes back as stored (defaults, triggers, a new
+    // ctid) and takes the place of the one shown: it stays where it was
+    // until the next refresh, even where its key or address changed.
+    detail::claimConnection(*d.db, nullptr, true);
+    auto stored = detail::openRowSource(
+        *d.db, sql + QStringLiteral(" RETURNING ") + d.spec.selectList, values);
+    detail::RowChunk rows(r->columnCount(), 1);
+    while (stored->read(rows, 1, qint64(1) << 30)) {
+    }
+    stored.reset();
+    if (rows.size() == 0)
         throw Error(QString::fromLatin1(kRecordChanged));
-    // The record may now sort or filter differently: read again lazily.
-    d.rows->reset();
-    d.count = -1;
+    d.rows->replaceRow(row, *rows.row(0));
     emit dataChange(DataChange::RecordChanged);
 }
 

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,16 @@ public:
     }
     QString kind() const override { return QStringLiteral("SQLite"); }
     void exec(const QString &sql) override { setup_->exec(sql); }
+    QString tryExec(const QString &sql) override {
+        sqlite3 *handle = nullptr;
+        QString error;
+        if (sqlite3_open_v2(file_.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            error = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_close(handle);
+        return error;
+    }
     QString memoType() const override { return QStringLiteral("TEXT"); }
     QString autoIncKey() const override {
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -108,6 +120,21 @@ public:
     }
     QString kind() const override { return QStringLiteral("PostgreSQL"); }
     void exec(const QString &sql) override { setup_->exec(sql); }
+    QString tryExec(const QString &sql) override {
+        const QString name = QUuid::createUuid().toString();
+        QString error;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            configurePostgres(db, name_);
+            QSqlQuery q(db);
+            if (!db.open())
+                error = db.lastError().text();
+            else if (!q.exec(sql))
+                error = q.lastError().text();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return error;
+    }
     QString memoType() const override { return QStringLiteral("text"); }
     QString autoIncKey() const override { return QStringLiteral("serial PRIMARY KEY"); }
     const QString &name() const { return name_; }

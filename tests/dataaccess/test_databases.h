@@ -34,6 +34,9 @@ public:
     virtual ~TestDatabase() = default;
     virtual QString kind() const = 0; // "SQLite" or "PostgreSQL"
     virtual void exec(const QString &sql) = 0;
+    // Runs statements on a connection of their own that never waits for a
+    // lock (no busy timeout); the database's error text, empty on success.
+    virtual QString tryExec(const QString &sql) = 0;
     // Types that differ between the two: a text column without length, an
     // auto-increment key.
     virtual QString memoType() const = 0;
