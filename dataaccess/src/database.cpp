@@ -1,8 +1,10 @@
 #include "velmoor/dataaccess/database.h"
 
 #include "busy_cursor.h"
+#include "connect_checks.h"
 #include "database_state.h"
 #include "driver_handles.h"
+#include "qualified_name.h"
 #include "row_feed.h"
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/data_set.h"
@@ -159,24 +161,35 @@ void Database::setConnected(bool on) {
     };
     d_->kind = databaseKindFromText(param("TYPE"));
     QSqlDatabase db;
+    int connectTimeout = 0; // seconds; PostgreSQL only
     switch (d_->kind) {
     case DatabaseKind::SQLite: {
         const QString path = param("PATH");
         if (path.isEmpty())
             throw Error(
                 QStringLiteral("Alias %1 names no database file (PATH)").arg(d_->aliasName));
+        // Checked before the driver is set up, so a refusal leaves nothing behind.
+        const QString uri = detail::sqliteOpenUri(d_->aliasName, path);
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->connectionName);
-        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        db.setDatabaseName(uri);
         break;
     }
     case DatabaseKind::PostgreSQL: {
+        // The entries are checked before the driver is set up, so a bad one
+        // is reported as written and leaves nothing behind.
+        const QString portText = param("PORT");
+        const int port = portText.isEmpty() ? -1 : detail::postgresPort(d_->aliasName, portText);
+        connectTimeout = detail::postgresConnectTimeout(d_->aliasName, param("CONNECT TIMEOUT"));
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d_->connectionName);
         db.setHostName(param("SERVER NAME"));
-        const QString port = param("PORT");
-        if (!port.isEmpty())
-            db.setPort(port.toInt());
+        db.setPort(port);
         db.setDatabaseName(param("DATABASE NAME"));
         db.setUserName(param("USER NAME"));
+        // A server that accepts the connection and never answers would
+        // otherwise hold the window for ever; the password retry below
+        // keeps the same limit.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
         break;
     }
     case DatabaseKind::Standard:
@@ -206,10 +219,24 @@ void Database::setConnected(bool on) {
         password.fill(u'\0');
     }
     if (!ok) {
-        const QString text = detail::errorText(db.lastError());
+        QString text = detail::errorText(db.lastError());
+        if (d_->kind == DatabaseKind::PostgreSQL)
+            text = detail::postgresConnectFailure(d_->aliasName, connectTimeout, text);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(d_->connectionName);
         throw Error(text);
+    }
+    if (d_->kind == DatabaseKind::SQLite) {
+        // The open succeeds on any file; only reading it tells a database
+        // from a text or a broken file. Such a file fails the connect here,
+        // with SQLite's message, rather than half-connecting.
+        const QString broken = detail::sqliteSchemaError(db, param("PATH"));
+        if (!broken.isEmpty()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d_->connectionName);
+            throw Error(broken);
+        }
     }
     d_->connected = true;
     emit connectedChanged(true);
@@ -222,11 +249,18 @@ QString Database::quoteIdentifier(const QString &name) const {
 }
 
 QString Database::quoteTableName(const QString &name) const {
-    // PostgreSQL lists tables outside the search path as schema.table.
+    // PostgreSQL lists tables outside the search path as schema.table, with
+    // a part that holds a dot or a quote written quoted; the parts are read
+    // back from that form. A name not in it is taken whole as one name, so
+    // the database reports it as it was given.
     if (d_->kind == DatabaseKind::PostgreSQL) {
-        const qsizetype dot = name.indexOf(u'.');
-        if (dot > 0)
-            return quoteIdentifier(name.left(dot)) + u'.' + quoteIdentifier(name.mid(dot + 1));
+        const QStringList parts = detail::splitListedName(name);
+        if (!parts.isEmpty()) {
+            QStringList quoted;
+            for (const QString &part : parts)
+                quoted << quoteIdentifier(part);
+            return quoted.join(u'.');
+        }
     }
     return quoteIdentifier(name);
 }

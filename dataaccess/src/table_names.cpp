@@ -1,4 +1,5 @@
 #include "database_state.h"
+#include "qualified_name.h"
 #include "velmoor/dataaccess/database.h"
 
 #include <QSqlQuery>
@@ -45,10 +46,13 @@ QStringList postgresTableNames(Database &db) {
     while (q.next()) {
         const QString schema = q.value(0).toString();
         const QString name = q.value(1).toString();
+        // A part with a dot or a quote is listed quoted, so that the name
+        // reads back as the same schema and table when it is opened.
+        const QString listed = detail::listedNamePart(name);
         if (schema == QStringLiteral("pg_catalog"))
-            system << name;
+            system << listed;
         else
-            user << (q.value(2).toBool() ? name : schema + u'.' + name);
+            user << (q.value(2).toBool() ? listed : detail::listedNamePart(schema) + u'.' + listed);
     }
     sortGroup(user);
     sortGroup(system);

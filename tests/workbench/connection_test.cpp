@@ -9,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlDatabase>
@@ -120,33 +122,95 @@ TEST_F(ConnectionTest, ConnectsToAnSqliteAliasWithoutOpeningATableAndDisconnects
     EXPECT_EQ(stored(QStringLiteral("Table - Filter")).toString(), QString());
 }
 
+// What a failed connect must not change.
+struct WindowLook {
+    QString title;
+    QString connectCaption;
+    QStringList tables;
+    QStringList params;
+    QString queryDatabase;
+    da::Database *db = nullptr;
+    bool executeEnabled = false;
+
+    explicit WindowLook(const TAppBuilder &w)
+        : title(w.windowTitle()), connectCaption(w.mnConnect->text()), params(captions(w.mnParams)),
+          queryDatabase(w.findChild<da::Query *>(QStringLiteral("q1"))->databaseName()),
+          db(w.DB.data()), executeEnabled(w.mnExecute->isEnabled()) {
+        for (int i = 0; i < w.TableBox->count(); ++i)
+            tables << w.TableBox->itemText(i);
+    }
+    bool operator==(const WindowLook &) const = default;
+};
+
+void PrintTo(const WindowLook &l, std::ostream *os) {
+    *os << l.title.toStdString() << " | " << l.connectCaption.toStdString() << " | "
+        << l.params.join(u',').toStdString() << " | " << l.queryDatabase.toStdString();
+}
+
+// Each bad alias reports the database's message, leaves the window as it
+// was before the click (here: after connecting to Lib and disconnecting),
+// leaves no database of that alias open and creates no file.
 TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
+    const QString lib = makeSqliteDatabase(QStringLiteral("lib.db"));
+    QFile text(dir_.path() + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("a shopping list, not a database\n");
+    text.close();
+    QFile whole(lib);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile truncated(dir_.path() + QStringLiteral("/truncated.db"));
+    ASSERT_TRUE(truncated.open(QIODevice::WriteOnly));
+    truncated.write(whole.read(100)); // the header alone
+    truncated.close();
+
     struct Case {
         const char *name;
-        QString aliases;
+        QString alias;   // the section after Lib's
+        QString message; // in the error, after "ERROR!\n\r"
     };
     const Case cases[] = {
-        {"no alias chosen", QString()},
+        {"no alias chosen", QString(), QStringLiteral("Database name missing")},
+        {"mistyped file name",
+         QStringLiteral("[Bad]\nTYPE=SQLITE\nPATH=%1/lbi.db\n").arg(dir_.path()),
+         QStringLiteral("lbi.db")},
         {"database in a missing folder",
-         QStringLiteral("[Gone]\nTYPE=SQLITE\nPATH=%1/missing/folder/x.db\n").arg(dir_.path())},
-        {"unknown kind", QStringLiteral("[Odd]\nTYPE=ORACLE\n")},
+         QStringLiteral("[Bad]\nTYPE=SQLITE\nPATH=%1/missing/folder/x.db\n").arg(dir_.path()),
+         QStringLiteral("x.db")},
+        {"a text file", QStringLiteral("[Bad]\nTYPE=SQLITE\nPATH=%1/notes.txt\n").arg(dir_.path()),
+         QStringLiteral("file is not a database")},
+        {"a truncated database",
+         QStringLiteral("[Bad]\nTYPE=SQLITE\nPATH=%1/truncated.db\n").arg(dir_.path()),
+         QStringLiteral("database disk image is malformed")},
+        {"unknown kind", QStringLiteral("[Bad]\nTYPE=ORACLE\n"), QStringLiteral("ORACLE")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeAliases(c.aliases);
+        writeAliases(QStringLiteral("[Lib]\nTYPE=SQLITE\nPATH=%1\n").arg(lib) + c.alias);
         answers_->messages.clear();
         auto w = makeWindow();
-        const QString title = w->windowTitle();
+        w->DBBox->setCurrentText(QStringLiteral("Lib"));
+        w->ConnectBtnClick();
+        ASSERT_TRUE(w->Connected());
+        w->ConnectBtnClick();
+        w->DBBox->setCurrentIndex(c.alias.isEmpty() ? -1
+                                                    : w->DBBox->findText(QStringLiteral("Bad")));
+        const WindowLook before(*w);
+        const QStringList files = QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs);
+
         w->ConnectBtnClick();
         EXPECT_FALSE(w->Connected());
         ASSERT_EQ(answers_->messages.size(), 1);
-        EXPECT_TRUE(answers_->messages[0].startsWith(QStringLiteral("ERROR!\n\r")));
-        EXPECT_GT(answers_->messages[0].size(), 8) << "the database's message follows";
-        EXPECT_EQ(w->windowTitle(), title);
-        EXPECT_EQ(w->mnConnect->text(), QStringLiteral("Connect              (Alt+C)"));
-        EXPECT_EQ(w->TableBox->count(), 0);
-        EXPECT_TRUE(w->mnParams->actions().isEmpty());
+        EXPECT_TRUE(answers_->messages[0].startsWith(QStringLiteral("ERROR!\n\r")))
+            << answers_->messages[0].toStdString();
+        EXPECT_TRUE(answers_->messages[0].contains(c.message))
+            << answers_->messages[0].toStdString();
+        EXPECT_EQ(WindowLook(*w), before);
         EXPECT_FALSE(w->mnExecute->isEnabled());
+        if (const da::Database *bad =
+                da::Session::defaultSession().findDatabase(QStringLiteral("Bad")))
+            EXPECT_FALSE(bad->connected()) << "nothing is left half-connected";
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs), files);
+        da::Session::defaultSession().closeAll();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "page_names.h"
 #include "settings_names.h"
 
+#include <velmoor/dataaccess/database.h>
 #include <velmoor/dataaccess/error.h>
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/session.h>
@@ -43,6 +44,20 @@ bool isSecret(const QString &line) {
         .contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive);
 }
 
+// A connect that opened the database and then failed closes it again, so
+// that nothing is left half-connected; a database that was open before the
+// attempt is not this window's to close.
+void closeAfterFailure(da::Database *opened, bool wasOpen) {
+    if (!opened || wasOpen)
+        return;
+    try {
+        opened->setConnected(false);
+    } catch (const std::exception &) {
+        // Closing a connection that just failed may fail as well; the
+        // first error is the one the user sees.
+    }
+}
+
 } // namespace
 
 void TAppBuilder::FillAliases() {
@@ -71,38 +86,49 @@ void TAppBuilder::ConnectBtnClick() {
         SetConnectLook(false);
         setWindowTitle(productTitle());
     } else {
-        // Filling the lists here is not the user's choice: no change
-        // handler may open a table.
-        const QSignalBlocker blockTables(TableBox);
-        TableBox->clear();
-        mnParams->clear();
         const QString alias = DBBox->currentText();
+        auto &session = da::Session::defaultSession();
+        // A database of this alias that is already open (another window's)
+        // stays open whatever happens here.
+        const da::Database *known = session.findDatabase(alias.trimmed());
+        const bool wasOpen = known && known->connected();
+        da::Database *opened = nullptr;
         try {
-            auto &session = da::Session::defaultSession();
-            DB = &session.openDatabase(alias);
-            if (DB->connected()) {
-                for (int N = 1; N <= ScriptCount; ++N)
-                    if (auto *q = PageControl<da::Query>(pagenames::kQuery, N))
-                        q->setDatabaseName(DB->databaseName());
-                TableBox->addItems(session.tableNames(alias));
-                const QStringList params = session.aliasParams(alias);
-                setWindowTitle(
-                    productTitle() + QStringLiteral(" (User: ") +
-                    paramValue(params, QStringLiteral("USER NAME")) + QStringLiteral(" Server: ") +
-                    paramValue(params, QStringLiteral("SERVER NAME")) + QLatin1Char(')'));
-                for (const QString &line : params)
-                    if (!isSecret(line))
-                        mnParams->addAction(line);
+            // Everything is read before anything is shown, so that a connect
+            // that fails at any step leaves the window exactly as it was.
+            opened = &session.openDatabase(alias);
+            const QStringList tables = session.tableNames(alias);
+            const QStringList params = session.aliasParams(alias);
+
+            DB = opened;
+            for (int N = 1; N <= ScriptCount; ++N)
+                if (auto *q = PageControl<da::Query>(pagenames::kQuery, N))
+                    q->setDatabaseName(DB->databaseName());
+            {
+                // Filling the list here is not the user's choice: no change
+                // handler may open a table.
+                const QSignalBlocker blockTables(TableBox);
+                TableBox->clear();
+                TableBox->addItems(tables);
                 TableBox->setCurrentIndex(TableBox->count() > 0 ? 0 : -1);
             }
+            setWindowTitle(productTitle() + QStringLiteral(" (User: ") +
+                           paramValue(params, QStringLiteral("USER NAME")) +
+                           QStringLiteral(" Server: ") +
+                           paramValue(params, QStringLiteral("SERVER NAME")) + QLatin1Char(')'));
+            mnParams->clear();
+            for (const QString &line : params)
+                if (!isSecret(line))
+                    mnParams->addAction(line);
+            SetConnectLook(true);
         } catch (const da::Error &e) {
+            closeAfterFailure(opened, wasOpen);
             dialogs().message(this, QStringLiteral("ERROR!\n\r") + e.message());
         } catch (const std::exception &e) {
+            closeAfterFailure(opened, wasOpen);
             dialogs().message(this,
                               QStringLiteral("ERROR!\n\r") + QString::fromLocal8Bit(e.what()));
         }
-        if (Connected())
-            SetConnectLook(true);
     }
     const bool connected = Connected();
     mnExecute->setEnabled(connected);
