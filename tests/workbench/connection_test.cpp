@@ -195,7 +195,7 @@ TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
         w->DBBox->setCurrentIndex(c.alias.isEmpty() ? -1
                                                     : w->DBBox->findText(QStringLiteral("Bad")));
         const WindowLook before(*w);
-        const QStringList files = QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs);
+        const QString files = QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs).join(u'|');
 
         w->ConnectBtnClick();
         EXPECT_FALSE(w->Connected());
@@ -207,9 +207,11 @@ TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
         EXPECT_EQ(WindowLook(*w), before);
         EXPECT_FALSE(w->mnExecute->isEnabled());
         if (const da::Database *bad =
-                da::Session::defaultSession().findDatabase(QStringLiteral("Bad")))
+                da::Session::defaultSession().findDatabase(QStringLiteral("Bad"))) {
             EXPECT_FALSE(bad->connected()) << "nothing is left half-connected";
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs), files);
+        }
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs).join(u'|'), files)
+            << "no file is created";
         da::Session::defaultSession().closeAll();
     }
 }
