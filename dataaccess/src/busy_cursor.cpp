@@ -2,21 +2,21 @@
 
 #include "velmoor/dataaccess/session.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace velmoor::da::detail {
 
 BusyCursor::BusyCursor() {
-    if (Session::defaultSession().sqlHourGlass() && qobject_cast<QGuiApplication *>(qApp)) {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        shown_ = true;
-    }
+    const Session &session = Session::defaultSession();
+    if (!session.sqlHourGlass())
+        return;
+    // Read once: the indicator may change on another thread meanwhile.
+    const Session::BusyIndicator indicator = session.busyIndicator();
+    if (indicator && indicator(true))
+        shownBy_ = indicator;
 }
 
 BusyCursor::~BusyCursor() {
-    if (shown_)
-        QGuiApplication::restoreOverrideCursor();
+    if (shownBy_)
+        shownBy_(false);
 }
 
 } // namespace velmoor::da::detail

@@ -3,7 +3,8 @@
 namespace velmoor::da::detail {
 
 // Shows the wait cursor for its lifetime while the session's hourglass
-// switch is on and a GUI application runs.
+// switch is on, through the busy indicator the views library installed.
+// The layer itself draws nothing, so it links no GUI.
 class BusyCursor {
 public:
     BusyCursor();
@@ -12,7 +13,9 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 
 private:
-    bool shown_ = false;
+    // The indicator that showed the cursor: the one that must hide it, even
+    // when another is installed meanwhile.
+    bool (*shownBy_)(bool busy) = nullptr;
 };
 
 } // namespace velmoor::da::detail

@@ -13,6 +13,7 @@
 #include "velmoor/dataaccess/session.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -107,6 +108,11 @@ Database::Database(Session &session, const QString &aliasName)
 }
 
 Database::~Database() {
+    // Once the application object is gone we are in static destruction, where
+    // Qt SQL may be gone too; a database the session let go of at that point
+    // has no connection name. Either way only our own memory goes.
+    if (!QCoreApplication::instance() || d_->connectionName.isEmpty())
+        return;
     try {
         setConnected(false);
     } catch (...) {

@@ -6,15 +6,62 @@
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace velmoor::da {
 
-Session::Session() = default;
+namespace {
+
+// The default session while it lives. The shutdown routines look here:
+// they may run after its destructor.
+Session *liveSession = nullptr;
+bool shutdownArranged = false;
+
+// Closes the session's databases while Qt SQL still works.
+void closeDatabasesNow() {
+    if (liveSession)
+        liveSession->closeAll();
+}
+
+// At exit, or when the library that holds the session is unloaded. It was
+// registered after Qt SQL had made its globals, so at exit it runs before
+// they go; at an unload Qt stays whole.
+void closeDatabasesAtExit() {
+    // An unloaded library leaves no routine behind for the application
+    // object to call into.
+    qRemovePostRoutine(&closeDatabasesNow);
+    closeDatabasesNow();
+}
+
+// Arranged once the first database connected, so Qt SQL's globals exist:
+// closing must come before they go. The application object's post routine
+// closes first when the application goes before the process ends.
+void arrangeShutdown() {
+    if (shutdownArranged)
+        return;
+    shutdownArranged = true;
+    qAddPostRoutine(&closeDatabasesNow);
+    std::atexit(&closeDatabasesAtExit);
+}
+
+} // namespace
+
+Session::Session() {
+    liveSession = this;
+}
 
 Session::~Session() {
-    // Static destruction: the application object may be gone, so only drop
-    // what is ours without signalling anyone.
+    liveSession = nullptr;
+    // Static destruction: Qt SQL may be gone already, so only drop what is
+    // ours. A database still here was not closed by the shutdown routines;
+    // it forgets its connection instead of closing it.
+    for (auto &db : databases_) {
+        db->d_->connected = false;
+        db->d_->connectionName.clear();
+    }
     databases_.clear();
 }
 
@@ -62,6 +109,7 @@ Database &Session::openDatabase(const QString &name) {
     if (detail::connectionLost(*db))
         db->setConnected(false); // the server went away: its data sets close, then reconnect
     db->setConnected(true);
+    arrangeShutdown();
     return *db;
 }
 

@@ -4,9 +4,16 @@
 #include "velmoor/dataaccess/data_source.h"
 #include "velmoor/dataaccess/db_memo.h"
 #include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
+#include "velmoor/dataaccess/wait_cursor.h"
 
+#include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
+
+#include <vector>
 
 namespace velmoor::da::test {
 namespace {
@@ -98,6 +105,176 @@ TEST_P(Views, MemoShowsAndPostsOneFieldOfTheCurrentRecord) {
 }
 
 VELMOOR_BOTH_DATABASES(Views);
+
+// A grid over a table of a few thousand rows, so that opening reads only
+// the first of them.
+class LargeGrid : public BothDatabases {
+protected:
+    static constexpr int kRows = 3000;
+    void SetUp() override {
+        BothDatabases::SetUp();
+        if (IsSkipped())
+            return;
+        makeNumbers(kRows);
+        numbers.setDatabaseName(QStringLiteral("db"));
+        numbers.setTableName(QStringLiteral("numbers"));
+        source.setDataSet(&numbers);
+        model.bindView(&view);
+    }
+    Table numbers;
+    DataSource source;
+    DataSetModel model{&source};
+    QTableView view;
+};
+
+TEST_P(LargeGrid, ShowsTheFirstRowsAtOnceAndInsertsTheRestWhenTheCountArrives) {
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    numbers.open();
+    // The count is asked for, not waited for: the rows read at open show.
+    EXPECT_EQ(numbers.knownRecordCount(), -1);
+    const int first = model.rowCount();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kRows);
+    EXPECT_EQ(model.data(model.index(first - 1, 1)).toString(),
+              QStringLiteral("row %1").arg(first));
+    EXPECT_TRUE(model.canFetchMore({}));
+
+    view.setCurrentIndex(model.index(40, 1));
+    ASSERT_EQ(numbers.recNo(), 41);
+    resets.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == kRows; }));
+    // Inserted, not reset: the user's row stays.
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(view.currentIndex().row(), 40);
+    EXPECT_EQ(numbers.recNo(), 41);
+    EXPECT_FALSE(model.canFetchMore({}));
+    EXPECT_EQ(model.data(model.index(kRows - 1, 1)).toString(),
+              QStringLiteral("row %1").arg(kRows));
+}
+
+TEST_P(LargeGrid, GrowsAsTheViewScrollsWhileTheCountIsOutstanding) {
+    numbers.open();
+    // The view calls fetchMore at the bottom; the count is still out
+    // because the event loop has not run since the open.
+    int shown = model.rowCount();
+    int fetches = 0;
+    while (model.canFetchMore({}) && ++fetches < 100) {
+        model.fetchMore({});
+        ASSERT_GE(model.rowCount(), shown);
+        shown = model.rowCount();
+        EXPECT_EQ(model.data(model.index(shown - 1, 0)).toInt(), shown);
+    }
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_FALSE(model.canFetchMore({}));
+    // The count arriving later changes nothing.
+    QSignalSpy changes(&model, &QAbstractItemModel::layoutChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_EQ(resets.count() + changes.count(), 0);
+}
+
+TEST_P(LargeGrid, CursorBeyondTheRowsShownGrowsTheGridToIt) {
+    numbers.open();
+    numbers.moveTo(2000);
+    EXPECT_GT(model.rowCount(), 2000);
+    EXPECT_EQ(view.currentIndex().row(), 2000);
+    // The last record: the whole result was read, so that is the count.
+    numbers.last();
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_EQ(view.currentIndex().row(), kRows - 1);
+    EXPECT_FALSE(model.canFetchMore({}));
+}
+
+VELMOOR_BOTH_DATABASES(LargeGrid);
+
+// A server connection ended under an open grid: cells that need the server
+// show the marker and the failure is reported once per episode, outside
+// the data call, until the data set reopens.
+TEST(GridReads, FailureShowsTheMarkerAndIsReportedOncePerEpisode) {
+    std::unique_ptr<TestDatabase> db = makePostgres();
+    if (!db)
+        GTEST_SKIP() << kNoServer;
+    db->exec(QStringLiteral("CREATE TABLE numbers (n INTEGER PRIMARY KEY)"));
+    db->exec(QStringLiteral("INSERT INTO numbers SELECT generate_series(1, 5000)"));
+    Table numbers;
+    numbers.setDatabaseName(QStringLiteral("db"));
+    numbers.setTableName(QStringLiteral("numbers"));
+    DataSource source;
+    source.setDataSet(&numbers);
+    DataSetModel model(&source);
+    QTableView view;
+    model.bindView(&view);
+    QSignalSpy failures(&model, &DataSetModel::readFailed);
+    const auto endConnections = [&] {
+        db->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    };
+    const auto cell = [&](int row) { return model.data(model.index(row, 0)).toString(); };
+
+    numbers.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5000; }));
+    endConnections();
+    EXPECT_EQ(cell(4000), DataSetModel::errorMarker());
+    EXPECT_EQ(cell(0), QStringLiteral("1")); // still in memory: not the end of the episode
+    EXPECT_EQ(cell(4001), DataSetModel::errorMarker());
+    EXPECT_FALSE(model.data(model.index(4000, 0), Qt::EditRole).isValid());
+    EXPECT_TRUE(failures.isEmpty()) << "reported inside the data call";
+    ASSERT_TRUE(failures.wait());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_FALSE(failures.first().first().toString().isEmpty());
+
+    // Reopened on a new connection the rows read again; the next failure is
+    // a new episode.
+    numbers.close();
+    numbers.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5000; }));
+    EXPECT_EQ(cell(4000), QStringLiteral("4001"));
+    endConnections();
+    EXPECT_EQ(cell(300), DataSetModel::errorMarker());
+    ASSERT_TRUE(failures.wait());
+    EXPECT_EQ(failures.count(), 2);
+}
+
+// The layer shows the wait cursor only through the indicator the views
+// install, only while the hourglass switch is on, and hides what it showed.
+TEST(WaitCursor, ShowsAroundDataAccessCallsWhileTheHourGlassIsOn) {
+    std::unique_ptr<TestDatabase> db = makeSqlite();
+    Session &session = Session::defaultSession();
+    installWaitCursor();
+    static Session::BusyIndicator views = session.busyIndicator();
+    ASSERT_NE(views, nullptr);
+    struct Call {
+        bool busy;
+        bool shown;
+        bool waitCursor;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    session.setBusyIndicator([](bool busy) {
+        const bool shown = views(busy);
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        calls.push_back({busy, shown, cursor && cursor->shape() == Qt::WaitCursor});
+        return shown;
+    });
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "hourglass on" : "hourglass off");
+        calls.clear();
+        session.setSqlHourGlass(on);
+        session.closeAll();
+        session.openDatabase(QStringLiteral("db"));
+        if (!on) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_TRUE(calls[0].busy && calls[0].shown && calls[0].waitCursor);
+        EXPECT_FALSE(calls[1].busy || calls[1].waitCursor);
+    }
+    session.setSqlHourGlass(true);
+    session.setBusyIndicator(views);
+}
 
 } // namespace
 } // namespace velmoor::da::test

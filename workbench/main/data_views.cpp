@@ -30,10 +30,13 @@ void bindDataGrid(QTableView *grid, da::DataSource *source) {
         return;
     auto *model = new da::DataSetModel(source, grid);
     model->bindView(grid);
-    // An edit the database refuses comes back here, outside any command.
-    QObject::connect(model, &da::DataSetModel::postFailed, grid, [grid](const QString &message) {
+    // An edit the database refuses, or a read that fails while the grid
+    // draws, comes back here, outside any command.
+    const auto report = [grid](const QString &message) {
         dialogs().message(grid->window(), message);
-    });
+    };
+    QObject::connect(model, &da::DataSetModel::postFailed, grid, report);
+    QObject::connect(model, &da::DataSetModel::readFailed, grid, report);
 }
 
 da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,10 @@ class LoginPrompt;
 // The default session: aliases, the databases opened by alias name, and the
 // hourglass switch. It lives as long as the library is loaded, so a
 // connection outlives the window that opened it.
+//
+// Its databases close while Qt still works: when the application object
+// goes, or at exit or unload before Qt SQL's own globals go. The destructor
+// itself (static destruction) touches no Qt SQL object.
 class Session {
 public:
     static Session &defaultSession();
@@ -52,11 +57,20 @@ public:
     bool sqlHourGlass() const { return hourGlass_; }
     void setSqlHourGlass(bool on) { hourGlass_ = on; }
 
+    // Shows (busy) or hides the wait cursor around a data-access call and
+    // answers whether it showed one. The layer has no GUI of its own: the
+    // views library installs one; without it nothing shows. Called from
+    // whatever thread runs the call.
+    using BusyIndicator = bool (*)(bool busy);
+    void setBusyIndicator(BusyIndicator indicator) { busyIndicator_ = indicator; }
+    BusyIndicator busyIndicator() const { return busyIndicator_; }
+
 private:
     Session();
     std::vector<std::unique_ptr<Database>> databases_;
     LoginPrompt *prompt_ = nullptr;
     bool hourGlass_ = true;
+    std::atomic<BusyIndicator> busyIndicator_{nullptr};
 };
 
 } // namespace velmoor::da

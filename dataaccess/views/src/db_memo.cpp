@@ -3,10 +3,12 @@
 #include "velmoor/dataaccess/data_set.h"
 #include "velmoor/dataaccess/data_source.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/wait_cursor.h"
 
 namespace velmoor::da {
 
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent) {
+    installWaitCursor();
     setReadOnly(true);
 }
 
