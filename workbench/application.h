@@ -12,5 +12,9 @@ namespace velmoor::workbench {
 // Answers nullptr when the process has a non-GUI application object, which
 // cannot host a window.
 QApplication *ensureApplication();
+// After a window of the library ran: arranges that the library's own
+// application (if it made one) is deleted at exit or unload while Qt still
+// works. Its post routines close the data-access session's databases.
+void arrangeApplicationTeardown();
 
 } // namespace velmoor::workbench

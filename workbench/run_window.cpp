@@ -24,6 +24,7 @@ void runWorkbenchWindow() {
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Vendril: %s\n", e.what());
     }
+    arrangeApplicationTeardown();
 }
 
 } // namespace velmoor::workbench
