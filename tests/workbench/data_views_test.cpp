@@ -1,8 +1,10 @@
-// The grids and memos of the window report an edit that the database refuses
-// in a message box, instead of letting the error escape the event loop.
+// The grids and memos of the window report an edit that the database refuses,
+// and a grid a read that fails, in a message box, instead of letting the
+// error escape the event loop.
 #include "main/data_views.h"
 #include "workbench_fixture.h"
 
+#include <velmoor/dataaccess/data_set_model.h>
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/session.h>
 #include <velmoor/dataaccess/table.h>
@@ -34,6 +36,15 @@ TEST_F(DataViewsTest, RefusedGridEditIsShownAsAMessage) {
     ASSERT_EQ(answers_->messages.size(), 1);
     EXPECT_FALSE(answers_->messages.front().isEmpty());
     books.close();
+}
+
+TEST_F(DataViewsTest, FailedGridReadIsShownAsAMessage) {
+    da::DataSource source;
+    std::unique_ptr<QTableView> grid(makeDataGrid(&source, nullptr));
+    auto *model = qobject_cast<da::DataSetModel *>(grid->model());
+    ASSERT_TRUE(model);
+    emit model->readFailed(QStringLiteral("server closed the connection"));
+    EXPECT_EQ(answers_->messages, QStringList{QStringLiteral("server closed the connection")});
 }
 
 } // namespace
