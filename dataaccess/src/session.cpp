@@ -22,8 +22,13 @@ bool shutdownArranged = false;
 
 // Closes the session's databases while Qt SQL still works.
 void closeDatabasesNow() {
-    if (liveSession)
+    if (!liveSession)
+        return;
+    // Nothing may escape a routine that runs at exit.
+    try {
         liveSession->closeAll();
+    } catch (...) {
+    }
 }
 
 // At exit, or when the library that holds the session is unloaded. It was
@@ -43,6 +48,8 @@ void arrangeShutdown() {
     if (shutdownArranged)
         return;
     shutdownArranged = true;
+    // In this order: Qt's list of post routines then exists before the exit
+    // routine, so it is still there when the exit routine edits it.
     qAddPostRoutine(&closeDatabasesNow);
     std::atexit(&closeDatabasesAtExit);
 }
