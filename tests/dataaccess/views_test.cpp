@@ -232,7 +232,7 @@ TEST(GridReads, FailureShowsTheMarkerAndIsReportedOncePerEpisode) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5000; }));
     EXPECT_EQ(cell(4000), QStringLiteral("4001"));
     endConnections();
-    EXPECT_EQ(cell(300), DataSetModel::errorMarker());
+    EXPECT_EQ(cell(2000), DataSetModel::errorMarker()); // far from the records in memory
     ASSERT_TRUE(failures.wait());
     EXPECT_EQ(failures.count(), 2);
 }
