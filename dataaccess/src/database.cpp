@@ -65,6 +65,16 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
         ok = query.exec(sql);
     } else {
         ok = query.prepare(sql);
+        // Qt scans a prepared statement once more for `:name` and `?`. Ours
+        // come with numbered placeholders only, written so that the scan
+        // finds nothing else (see parseSqlParams). On PostgreSQL a name it
+        // found anyway is text it misread and would rewrite into a
+        // placeholder, inside a literal or body even: refuse rather than
+        // store or count wrong data. (SQLite gets the text as written; there
+        // a misread name at worst makes the counts disagree, which Qt reports.)
+        if (ok && db.kind() == DatabaseKind::PostgreSQL && !query.boundValues().isEmpty())
+            throw Error(QStringLiteral("The driver would take part of the statement's text for "
+                                       "a parameter"));
         if (ok) {
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, values.at(i));

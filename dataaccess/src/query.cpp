@@ -5,6 +5,7 @@
 #include "row_address.h"
 #include "select_plan.h"
 #include "sql_text.h"
+#include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
@@ -20,6 +21,18 @@ namespace {
 PlaceholderStyle styleFor(const Database &db) {
     return db.kind() == DatabaseKind::PostgreSQL ? PlaceholderStyle::DollarNumbered
                                                  : PlaceholderStyle::QuestionMarks;
+}
+
+// The session's database of that name knows its kind even unconnected (from
+// its alias); else the alias file says. No name, or an alias without a
+// usable TYPE, gives the generic rules.
+SqlDialect dialectNamed(const QString &databaseName) {
+    if (databaseName.isEmpty())
+        return SqlDialect::Generic;
+    if (const Database *db = Session::defaultSession().findDatabase(databaseName))
+        return sqlDialectOf(db->kind());
+    const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
+    return sqlDialectOf(databaseKindFromText(aliases.value(databaseName, QStringLiteral("TYPE"))));
 }
 
 // A parameter without a value goes to the database as NULL.
@@ -68,7 +81,44 @@ void Query::setSql(const QStringList &lines) {
     if (active())
         close();
     lines_ = lines;
-    params_.rebuild(parseSqlParams(sqlText()).names);
+    readFor_ = databaseName();
+    readBy_ = dialectNamed(readFor_);
+    params_.rebuild(parseSqlParams(sqlText(), readBy_).names);
+}
+
+Params &Query::params() {
+    followDatabaseName();
+    return params_;
+}
+
+const Params &Query::params() const {
+    followDatabaseName();
+    return params_;
+}
+
+SqlDialect Query::sqlDialect() const {
+    followDatabaseName();
+    return readBy_;
+}
+
+void Query::followDatabaseName() const {
+    // The alias file is read only when the name changed, not at every look.
+    if (readFor_ != databaseName()) {
+        readFor_ = databaseName();
+        readBy(dialectNamed(readFor_));
+    }
+}
+
+void Query::readBy(SqlDialect dialect) const {
+    if (dialect == readBy_)
+        return;
+    readBy_ = dialect;
+    const Params before = params_;
+    params_.rebuild(parseSqlParams(sqlText(), dialect).names);
+    // A value set before the rules were known stays with its name.
+    for (int i = 0; i < params_.count(); ++i)
+        if (const Param *old = before.find(params_.at(i).name()))
+            params_.at(i).setValue(old->value(), old->dataType());
 }
 
 QString Query::sqlText() const {
@@ -85,7 +135,7 @@ void Query::setSqlText(const QString &text) {
 }
 
 Param &Query::paramByName(const QString &name) {
-    if (Param *p = params_.find(name))
+    if (Param *p = params().find(name))
         return *p;
     throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
 }
@@ -97,7 +147,9 @@ bool Query::canModify() const {
 
 detail::SelectPlan Query::selectPlan(Database &db) const {
     detail::SelectPlan spec;
-    const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
+    readFor_ = databaseName();
+    readBy(sqlDialectOf(db.kind()));
+    const ParsedSql parsed = parseSqlParams(sqlText(), readBy_, styleFor(db));
     spec.source = parsed.statement;
     spec.values = boundValues(parsed, styleFor(db), params_);
     if (!requestLive_)
@@ -124,7 +176,9 @@ void Query::execSql() {
     if (active())
         close();
     Database &db = Session::defaultSession().openDatabase(databaseName());
-    const ParsedSql parsed = parseSqlParams(sqlText(), styleFor(db));
+    readFor_ = databaseName();
+    readBy(sqlDialectOf(db.kind()));
+    const ParsedSql parsed = parseSqlParams(sqlText(), readBy_, styleFor(db));
     QSqlQuery q = detail::runStatement(db, parsed.statement,
                                        boundValues(parsed, styleFor(db), params_), true);
     rowsAffected_ = q.numRowsAffected();

@@ -29,29 +29,37 @@ bool hasMoreStatements(sqlite3 *db, const char *tail, const char *end) {
 class SqliteRows : public RowSource {
 public:
     SqliteRows(sqlite3 *db, const QString &sql, const QVariantList &values) : db_(db) {
-        const QByteArray text = sql.toUtf8();
-        const char *tail = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail) != SQLITE_OK)
-            fail();
-        if (!stmt_)
-            throw Error(QStringLiteral("The statement is empty"));
-        // SQLite compiles one statement; running only the first of several
-        // would pass the rest over in silence.
-        if (hasMoreStatements(db, tail, text.constData() + text.size())) {
-            sqlite3_finalize(stmt_);
-            throw Error(QStringLiteral("Unable to execute multiple statements at a time"));
-        }
-        bind(values);
-        if (sqlite3_column_count(stmt_) == 0) {
-            // Not a query: it runs all the same, then there is nothing to browse.
-            const int rc = sqlite3_step(stmt_);
-            if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        try {
+            const QByteArray text = sql.toUtf8();
+            const char *tail = nullptr;
+            if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, &tail) !=
+                SQLITE_OK)
                 fail();
-            throw Error(QString::fromLatin1(kNoCursorMessage));
+            if (!stmt_)
+                throw Error(QStringLiteral("The statement is empty"));
+            // SQLite compiles one statement; running only the first of several
+            // would pass the rest over in silence.
+            if (hasMoreStatements(db, tail, text.constData() + text.size()))
+                throw Error(QStringLiteral("Unable to execute multiple statements at a time"));
+            bind(values);
+            if (sqlite3_column_count(stmt_) == 0) {
+                // Not a query: it runs all the same, then there is nothing to browse.
+                const int rc = sqlite3_step(stmt_);
+                if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+                    fail();
+                throw Error(QString::fromLatin1(kNoCursorMessage));
+            }
+            for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
+                names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+            columns_ = sqliteColumns(stmt_);
+        } catch (...) {
+            // No destructor runs when a constructor throws: a statement left
+            // unfinalized keeps the connection, and its file, open after the
+            // disconnect. (A failed prepare left none; finalizing null is
+            // harmless, as after fail().)
+            sqlite3_finalize(stmt_);
+            throw;
         }
-        for (int i = 0; i < sqlite3_column_count(stmt_); ++i)
-            names_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        columns_ = sqliteColumns(stmt_);
     }
     ~SqliteRows() override { sqlite3_finalize(stmt_); }
 

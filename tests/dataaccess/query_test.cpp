@@ -3,6 +3,8 @@
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/table.h"
 
+#include <vector>
+
 namespace velmoor::da::test {
 namespace {
 
@@ -106,6 +108,54 @@ TEST_P(Queries, ExecSqlAndFilterOverAResult) {
     q.setFiltered(true);
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldText(0), QStringLiteral("Smyth"));
+}
+
+// Qt scans a prepared statement for `:name` and `?` once more when values are
+// bound. Text inside literals, bodies and comments must reach the database as
+// written, and the real parameter must still take its value.
+TEST_P(Queries, BoundStatementsKeepLiteralsAndCommentsAsWritten) {
+    struct Case {
+        const char *expression; // the new notes of 'Zed'
+        const char *expected;
+    };
+    const std::vector<Case> common = {
+        {"'a :x ? b'", "a :x ? b"},
+        {"/* don't :x */ 'x?'", "x?"},
+        {"-- it's :x ?\n'y :z'", "y :z"},
+        {"\"author\" || ':w?'", "Smith:w?"},
+    };
+    const std::vector<Case> sqlite = {
+        {"/* [ ' */ `author` || [author] || ':b?'", "SmithSmith:b?"},
+    };
+    const std::vector<Case> postgres = {
+        {"$$a :x ? 'b'$$", "a :x ? 'b'"},
+        {"$q$:x$q$ || E'it\\'s :y ?'", ":xit's :y ?"},
+        {"array_to_string((ARRAY['a','b','c'])[2:3], ',')", "b,c"},
+        {"CASE WHEN '{\"k\":1}'::jsonb ? 'k' THEN 'has k' END", "has k"},
+        {"/* it's /* nested ' */ :x */ 'p?'", "p?"},
+    };
+    std::vector<Case> cases = common;
+    for (const Case &c : isPostgres() ? postgres : sqlite)
+        cases.push_back(c);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.expression);
+        q.setSqlText(QStringLiteral("UPDATE books SET notes = %1 WHERE title = :t")
+                         .arg(QString::fromUtf8(c.expression)));
+        EXPECT_EQ(q.params().names().join(u','), QStringLiteral("t"));
+        q.paramByName(QStringLiteral("t")).setAsString(QStringLiteral("Zed"));
+        try {
+            q.execSql();
+        } catch (const Error &e) {
+            ADD_FAILURE() << e.message().toStdString();
+            continue;
+        }
+        EXPECT_EQ(q.rowsAffected(), 1);
+        Query read;
+        read.setDatabaseName(QStringLiteral("db"));
+        read.setSqlText(QStringLiteral("SELECT notes FROM books WHERE title = 'Zed'"));
+        read.open();
+        EXPECT_EQ(read.fieldText(0).toStdString(), c.expected);
+    }
 }
 
 VELMOOR_BOTH_DATABASES(Queries);
