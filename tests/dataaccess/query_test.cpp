@@ -1,7 +1,12 @@
 #include "both_databases.h"
 
+#include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -158,7 +163,82 @@ TEST_P(Queries, BoundStatementsKeepLiteralsAndCommentsAsWritten) {
     }
 }
 
+// Each text holds colons that only the database's own rules read as no
+// parameter; the generic rules, all a query has before its database is
+// named, find more.
+TEST_P(Queries, ParametersFollowTheRulesOfTheDatabase) {
+    const QString text =
+        isPostgres() ? QStringLiteral("SELECT title, (ARRAY[title, author])[2:2] AS a FROM books "
+                                      "WHERE title = :t AND author <> E'\\':x'")
+                     : QStringLiteral("SELECT title, author AS [a:x] FROM books "
+                                      "WHERE title = :t AND `author` <> ':y'");
+    q.setSqlText(text);
+    EXPECT_EQ(q.sqlDialect(), isPostgres() ? SqlDialect::PostgreSQL : SqlDialect::SQLite);
+    EXPECT_EQ(q.params().names().join(u',').toStdString(), "t");
+
+    // Named after the text: the list follows the name, and keeps the value
+    // given before.
+    Query late;
+    late.setSqlText(text);
+    EXPECT_EQ(late.params().names().join(u',').toStdString(), isPostgres() ? "2,t,x" : "x,t");
+    late.findParam(QStringLiteral("t"))->setAsString(QStringLiteral("Zed"));
+    late.setDatabaseName(QStringLiteral("db"));
+    EXPECT_EQ(late.params().names().join(u',').toStdString(), "t");
+    late.open();
+    EXPECT_EQ(late.fieldText(0), QStringLiteral("Zed"));
+    EXPECT_EQ(late.fieldText(1),
+              isPostgres() ? QStringLiteral("{Smith}") : QStringLiteral("Smith"));
+}
+
+// Text the layer did not read itself (a filter) reaches Qt's scan as
+// written. On PostgreSQL a colon Qt misreads there would be rewritten into a
+// placeholder inside the literal: the count is refused, not wrong.
+TEST_P(Queries, MisreadFilterTextIsRefusedNotMiscounted) {
+    makeNumbers(3000);
+    db_->exec(QStringLiteral("UPDATE numbers SET t = ':x' WHERE n = 2000"));
+    q.setSqlText(QStringLiteral("SELECT n, t FROM numbers WHERE n > :m"));
+    q.findParam(QStringLiteral("m"))->setValue(1000, ftInteger);
+    q.open();
+    q.setFilter(QStringLiteral("/* it's */ t <> ':x'"));
+    q.setFiltered(true);
+    if (isPostgres()) // read as t <> '$1', it would count 2000
+        EXPECT_EQ(errorOf([&] { q.recordCount(); }).toStdString(),
+                  "The driver would take part of the statement's text for a parameter");
+    else
+        EXPECT_EQ(q.recordCount(), 1999);
+}
+
 VELMOOR_BOTH_DATABASES(Queries);
+
+// The process's open files that are this file.
+int handlesOn(const QString &file) {
+    const QString target = QFileInfo(file).canonicalFilePath();
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd :
+         fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == target)
+            ++n;
+    return n;
+}
+
+// Opening a statement without result runs it and raises; the statement must
+// not outlive that, or the connection cannot close and holds the file.
+TEST(QueryWithoutResult, LeavesNoStatementToHoldTheFileOpen) {
+    const auto db = makeSqlite();
+    db->exec(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    const QString file = db->aliases().path(QStringLiteral("test.db"));
+    const int setup = handlesOn(file); // the fixture's own connection
+    Query q;
+    q.setDatabaseName(QStringLiteral("db"));
+    for (const char *sql : {"UPDATE t SET n = 1", "CREATE TABLE u (n INTEGER)"}) {
+        q.setSqlText(QString::fromLatin1(sql));
+        EXPECT_EQ(errorOf([&] { q.open(); }), QString::fromLatin1(kNoCursorMessage));
+    }
+    EXPECT_GT(handlesOn(file), setup);
+    Session::defaultSession().findDatabase(QStringLiteral("db"))->setConnected(false);
+    EXPECT_EQ(handlesOn(file), setup);
+}
 
 } // namespace
 } // namespace velmoor::da::test
