@@ -19,7 +19,8 @@ public:
     // read by the rules of the database once they are known: the connected
     // database's kind, or the TYPE of the alias the database name names.
     // When a later database name, or the database at open, reads it
-    // otherwise, the list follows and the values of the names kept stay.
+    // otherwise, the list is rebuilt (a Param held from before is gone) and
+    // the values of the names kept stay.
     QStringList sql() const;
     void setSql(const QStringList &lines);
     QString sqlText() const; // the lines joined with line feeds
