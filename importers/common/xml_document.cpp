@@ -16,8 +16,13 @@ struct XmlDocument::Parsed {
 
 namespace {
 
+// No book description comes near this; a larger file is refused before any
+// of it is read, rather than filling memory and failing later.
+constexpr std::size_t kMaxDocumentSize = std::size_t(1) << 30;
+
 // Reads a whole regular file into memory that pugixml may own afterwards.
-// Opened read-only; anything but a regular file counts as unreadable.
+// Opened read-only; anything but a regular file of at most kMaxDocumentSize
+// bytes counts as unreadable.
 bool readWholeFile(const char *fileName, char *&data, std::size_t &size) {
     if (!fileName || !*fileName)
         return false;
@@ -25,7 +30,8 @@ bool readWholeFile(const char *fileName, char *&data, std::size_t &size) {
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<unsigned long long>(st.st_size) <= kMaxDocumentSize;
     size = ok ? static_cast<std::size_t>(st.st_size) : 0;
     data =
         ok ? static_cast<char *>(pugi::get_memory_allocation_function()(size ? size : 1)) : nullptr;

@@ -1,9 +1,8 @@
 #include "profile/profile_file.h"
 
-#include <codepage/ascii_case.h>
+#include "profile/regular_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <codepage/ascii_case.h>
 
 namespace velmoor::profile {
 
@@ -31,19 +30,30 @@ std::string_view unquote(std::string_view v) {
 } // namespace
 
 ProfileFile::ProfileFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RegularFileText file = readRegularFile(path);
+    error_ = std::move(file.error);
+    parse(file.text);
+}
+
+ProfileFile ProfileFile::fromText(std::string_view text) {
+    ProfileFile file;
+    file.parse(text);
+    return file;
+}
+
+void ProfileFile::parse(std::string_view text) {
+    // A byte-order mark is not part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     Section *current = nullptr;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string_view line = trim(std::string_view(text).substr(start, end - start));
+        const std::string_view line = trim(text.substr(start, end - start));
         start = end + 1;
-        if (line.empty())
+        if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             const std::size_t close = line.find(']');
@@ -64,6 +74,29 @@ ProfileFile::ProfileFile(const std::string &path) {
             continue;
         current->entries.push_back(ProfileEntry{std::string(key), std::string(value)});
     }
+}
+
+std::vector<std::string> ProfileFile::sectionNames() const {
+    std::vector<std::string> names;
+    for (const auto &s : sections_)
+        if (findSection(s.name) == &s) // a repeated section does not count
+            names.push_back(s.name);
+    return names;
+}
+
+std::vector<ProfileEntry> ProfileFile::entries(std::string_view section) const {
+    std::vector<ProfileEntry> out;
+    const Section *s = findSection(section);
+    if (!s)
+        return out;
+    for (const auto &e : s->entries) {
+        bool seen = false;
+        for (const auto &o : out)
+            seen = seen || codepage::equalsIgnoreAsciiCase(o.key, e.key);
+        if (!seen)
+            out.push_back(e);
+    }
+    return out;
 }
 
 const ProfileFile::Section *ProfileFile::findSection(std::string_view name) const {

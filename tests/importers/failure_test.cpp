@@ -8,6 +8,9 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using velmoor::testing::ImportOutcome;
 using velmoor::testing::ImportPlugin;
 using velmoor::testing::kUntouched;
@@ -123,5 +126,25 @@ TEST(ImportFailures, OnlyTheLowEightBitsOfErrorTextMaxCount) {
         const ImportOutcome out = ImportPlugin::carvolo().import("/nonexistent/book.fb2", 0, m.max);
         EXPECT_EQ(out.errorString(), m.text) << m.max;
         EXPECT_TRUE(untouched(out, 1 + std::strlen(m.text))) << m.max;
+    }
+}
+
+// Files that are no book to read: refused through the first failure path
+// before any of them is read. The oversized file starts with a valid
+// document and is sparse (no disk used); read whole, it would load.
+TEST(ImportFailures, NonRegularAndOversizedFilesAreRefused) {
+    for (const Format &f : kFormats) {
+        ScratchFolder folder;
+        const std::string fifo = folder.file("book.fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const std::string huge = folder.write("huge", "<" + std::string(f.root) + "/>");
+        ASSERT_EQ(::truncate(huge.c_str(), (off_t(1) << 30) + 1), 0);
+        for (const std::string &file : {fifo, folder.path().string(), huge}) {
+            SCOPED_TRACE(std::string(f.root) + ": " + file);
+            const ImportOutcome out = f.plugin().import(file.c_str(), 0, 255);
+            EXPECT_EQ(out.status, -1);
+            EXPECT_EQ(out.errorString(), "Error opening file");
+            EXPECT_TRUE(out.resultIsNull);
+        }
     }
 }
