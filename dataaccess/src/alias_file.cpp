@@ -1,24 +1,24 @@
 #include "velmoor/dataaccess/alias_file.h"
 
+#include "velmoor/dataaccess/error.h"
+
+#include <profile/profile_file.h>
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QtGlobal>
 
 namespace velmoor::da {
 
 namespace {
 
-QString unquote(QString s) {
-    s = s.trimmed();
-    if (s.size() >= 2 &&
-        ((s.front() == u'"' && s.back() == u'"') || (s.front() == u'\'' && s.back() == u'\'')))
-        s = s.mid(1, s.size() - 2);
-    return s;
+bool isPassword(const std::string &name) {
+    return QString::fromStdString(name).compare(QStringLiteral("PASSWORD"), Qt::CaseInsensitive) ==
+           0;
 }
 
-bool isPassword(const QString &name) {
-    return name.compare(QStringLiteral("PASSWORD"), Qt::CaseInsensitive) == 0;
+QString text(const std::string &s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 } // namespace
@@ -34,49 +34,31 @@ QString AliasFile::defaultPath() {
 }
 
 AliasFile AliasFile::load(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return parse(file.readAll());
+    // The one profile reader decides what the file holds and whether it may
+    // be read at all (a FIFO or a device is refused, never waited on).
+    const profile::ProfileFile file(QFile::encodeName(path).toStdString());
+    if (!file.error().empty())
+        throw Error(QStringLiteral("The aliases cannot be read. %1.")
+                        .arg(QFile::decodeName(file.error().c_str())));
+    return fromProfile(file);
 }
 
 AliasFile AliasFile::parse(const QByteArray &content) {
+    const profile::ProfileFile file = profile::ProfileFile::fromText(
+        std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    return fromProfile(file);
+}
+
+AliasFile AliasFile::fromProfile(const profile::ProfileFile &file) {
     AliasFile out;
-    Section *current = nullptr;
-    for (const QByteArray &raw : content.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype close = line.indexOf(u']');
-            const QString name = close > 0 ? line.mid(1, close - 1).trimmed() : QString();
-            if (name.isEmpty()) {
-                current = nullptr; // a malformed header: its entries belong to no alias
-                continue;
-            }
-            // A repeated section adds to the first one, as the profile functions do.
-            current = const_cast<Section *>(out.find(name));
-            if (!current) {
-                out.sections_.append({name, {}});
-                current = &out.sections_.back();
-            }
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || !current)
-            continue; // malformed line, or an entry before any section
-        const QString name = line.left(eq).trimmed();
-        if (name.isEmpty() || isPassword(name))
-            continue;
-        const QString value = unquote(line.mid(eq + 1));
-        bool replaced = false;
-        for (auto &e : current->entries)
-            if (e.first.compare(name, Qt::CaseInsensitive) == 0) {
-                replaced = true; // the first entry of a name wins, like GetPrivateProfileString
-                break;
-            }
-        if (!replaced)
-            current->entries.append({name, value});
+    for (const std::string &name : file.sectionNames()) {
+        if (name.empty())
+            continue; // "[]" names no alias anyone could choose
+        Section section{text(name), {}};
+        for (const auto &e : file.entries(name))
+            if (!isPassword(e.key))
+                section.entries.append({text(e.key), text(e.value)});
+        out.sections_.append(std::move(section));
     }
     return out;
 }

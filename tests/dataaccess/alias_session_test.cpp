@@ -4,6 +4,10 @@
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/session.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace velmoor::da::test {
 namespace {
 
@@ -17,24 +21,60 @@ TEST(Aliases, MissingFileGivesNoAliases) {
     EXPECT_TRUE(session().aliasNames().isEmpty());
 }
 
-TEST(Aliases, NamesSortedIgnoringCaseAndMalformedLinesSkipped) {
+// The alias file is read with the rules of every profile file: comments,
+// the first section of a name and the first entry of a key count, a line
+// without "=" is a key without a value, an unclosed header still names its
+// section.
+TEST(Aliases, NamesSortedIgnoringCaseWithTheProfileRules) {
     AliasFolder folder;
     folder.write(QStringLiteral("garbage before any section\n"
+                                "; [commented]\n"
                                 "[zeta]\nTYPE=SQLITE\nPATH=z.db\n"
-                                "[Alpha]\n  TYPE = SQLITE \nthis line has no equals sign\n"
-                                "=no name\nPATH=\"quoted path.db\"\n"
+                                "[Alpha]\n  TYPE = SQLITE \nbare word\n"
+                                "=no name\nPATH=\"quoted path.db\"\ntype=POSTGRESQL\n"
                                 "[beta\n"
                                 "[Gamma]\nTYPE=POSTGRESQL\nSERVER NAME=db.example\n"
-                                "USER NAME=me\nPASSWORD=secret\npassword=other\nPORT=5432\n"));
-    EXPECT_EQ(session().aliasNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Gamma"),
-                                                   QStringLiteral("zeta")}));
+                                "USER NAME=me\nPASSWORD=secret\npassword=other\nPORT=5432\n"
+                                "[ALPHA]\nPATH=repeated section.db\n"));
+    EXPECT_EQ(session().aliasNames(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Gamma"),
+                           QStringLiteral("zeta")}));
     EXPECT_EQ(session().aliasParams(QStringLiteral("alpha")),
-              (QStringList{QStringLiteral("TYPE=SQLITE"), QStringLiteral("PATH=quoted path.db")}));
+              (QStringList{QStringLiteral("TYPE=SQLITE"), QStringLiteral("bare word="),
+                           QStringLiteral("PATH=quoted path.db")}));
     // Parameters in file order, and never a password.
     EXPECT_EQ(
         session().aliasParams(QStringLiteral("Gamma")),
         (QStringList{QStringLiteral("TYPE=POSTGRESQL"), QStringLiteral("SERVER NAME=db.example"),
                      QStringLiteral("USER NAME=me"), QStringLiteral("PORT=5432")}));
+    const AliasFile file = AliasFile::load(folder.aliasFile());
+    EXPECT_EQ(file.value(QStringLiteral("GAMMA"), QStringLiteral("password")), QString());
+    EXPECT_EQ(file.value(QStringLiteral("Alpha"), QStringLiteral("path")),
+              QStringLiteral("quoted path.db"));
+}
+
+// An alias file that is not a small regular file is never read (a FIFO would
+// hang, /dev/zero would fill memory): every use of it raises an error that
+// names the file.
+TEST(Aliases, OnlyASmallRegularFileIsRead) {
+    AliasFolder folder;
+    const QString fifo = folder.path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = folder.path(QStringLiteral("huge.ini"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[db]\nTYPE=SQLITE\n");
+        ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1)); // sparse: no disk used
+    }
+    for (const QString &path :
+         {fifo, QStringLiteral("/dev/zero"), folder.path(QStringLiteral(".")), huge}) {
+        SCOPED_TRACE(path.toStdString());
+        qputenv("VELMOOR_ALIASES", QFile::encodeName(path));
+        EXPECT_TRUE(errorOf([] { session().aliasNames(); }).contains(path));
+        EXPECT_TRUE(errorOf([] { session().aliasParams(QStringLiteral("db")); }).contains(path));
+        EXPECT_TRUE(errorOf([] { session().openDatabase(QStringLiteral("db")); }).contains(path));
+    }
 }
 
 TEST(Aliases, OpenRejectsEmptyUnknownAndLocalAliases) {

@@ -5,13 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+namespace velmoor::profile {
+class ProfileFile;
+}
+
 namespace velmoor::da {
 
 // The alias file: an INI file with one section per alias; the entries are
-// the alias's parameters in file order. Read with the profile-file rules:
-// names and values trimmed, surrounding quotes removed, names compared
-// without regard to letter case; a line that is neither a section, an entry
-// nor a comment is skipped. Entries named PASSWORD are never reported.
+// the alias's parameters in file order. Read as every profile file of the
+// system is (UTF-8 text): names and values trimmed, surrounding quotes
+// removed, names compared ignoring ASCII letter case, a line starting with
+// ";" is a comment, only the first section of a name and the first entry of
+// a key count. Entries named PASSWORD are never reported.
 class AliasFile {
 public:
     using Entry = QPair<QString, QString>;
@@ -19,7 +24,8 @@ public:
     // The file named by VELMOOR_ALIASES, else
     // $XDG_CONFIG_HOME/Brannic/Velmoor/aliases.ini.
     static QString defaultPath();
-    // A missing or unreadable file gives no aliases.
+    // A missing file gives no aliases. A file that cannot be used (not a
+    // regular file, larger than 16 MB, unreadable) raises an Error naming it.
     static AliasFile load(const QString &path);
     static AliasFile parse(const QByteArray &content);
 
@@ -34,6 +40,7 @@ private:
         QString name;
         QList<Entry> entries;
     };
+    static AliasFile fromProfile(const profile::ProfileFile &file);
     const Section *find(const QString &alias) const;
     QList<Section> sections_;
 };
