@@ -4,6 +4,9 @@
 
 #include "kit/settings_store.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace velmoor::workbench::test {
 namespace {
 
@@ -54,6 +57,44 @@ TEST_F(SettingsStoreTest, MissingValuesGiveTheDefaultAndWritesAreText) {
     EXPECT_EQ(again.ReadString(QStringLiteral("Comma"), {}), QStringLiteral("a, b"));
     EXPECT_EQ(splitLines(again.ReadString(QStringLiteral("Lines"), {})),
               (QStringList{QStringLiteral("a"), QString()}));
+}
+
+// A settings file that is a link to a regular file is written through the
+// link: the link stays, its target gets the values.
+TEST_F(SettingsStoreTest, WritesThroughALinkToARegularFile) {
+    const QString real = dir_.filePath(QStringLiteral("real.conf"));
+    {
+        QSettings file(real, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Plugins/SQL/Path"), QStringLiteral("/books"));
+    }
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("Brannic"))));
+    ASSERT_TRUE(QFile::link(real, settingsPath()));
+    {
+        SettingsStore settings(QStringLiteral("Plugins/SQL"));
+        EXPECT_EQ(settings.ReadString(QStringLiteral("Path"), {}), QStringLiteral("/books"));
+        settings.WriteString(QStringLiteral("Path"), QStringLiteral("/new"));
+        EXPECT_TRUE(settings.commit());
+    }
+    EXPECT_EQ(QFileInfo(settingsPath()).symLinkTarget(), real);
+    QSettings file(real, QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Plugins/SQL/Path")).toString(), QStringLiteral("/new"));
+}
+
+// The window's store and the editor kit's share one file: each writes only
+// its own values into what the file holds when it saves.
+TEST_F(SettingsStoreTest, StoresOfOneFileKeepEachOthersValues) {
+    store(QStringLiteral("Path"), QStringLiteral("/books"));
+    SettingsStore window(QStringLiteral("Plugins/SQL"));
+    SettingsStore kit(QStringLiteral("Scripter"));
+    kit.WriteString(QStringLiteral("Highlighting - SQL"), QStringLiteral("kit"));
+    EXPECT_TRUE(kit.commit());
+    window.WriteString(QStringLiteral("DB"), QStringLiteral("library"));
+    EXPECT_TRUE(window.commit());
+    QSettings file(settingsPath(), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("Scripter/Highlighting - SQL")).toString(),
+              QStringLiteral("kit"));
+    EXPECT_EQ(file.value(QStringLiteral("Plugins/SQL/DB")).toString(), QStringLiteral("library"));
+    EXPECT_EQ(file.value(QStringLiteral("Plugins/SQL/Path")).toString(), QStringLiteral("/books"));
 }
 
 } // namespace

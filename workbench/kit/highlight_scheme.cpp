@@ -169,10 +169,11 @@ void HighlightScheme::LoadFromRegistry() {
             applyKeys(editor);
 }
 
-void HighlightScheme::SaveToRegistry() const {
+bool HighlightScheme::SaveToRegistry() const {
     SettingsStore kit(QStringLiteral("Scripter"));
     kit.WriteString(highlightingValue(schemeName()), highlightingText());
     kit.WriteBytes(keysValue(schemeName()), keyAssignments());
+    return kit.commit();
 }
 
 } // namespace velmoor::workbench

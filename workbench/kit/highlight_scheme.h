@@ -32,7 +32,8 @@ public:
     void setFont(const QFont &font);
 
     void LoadFromRegistry();
-    void SaveToRegistry() const;
+    // False when the settings file could not be written.
+    bool SaveToRegistry() const;
 
     // The texts stored in the kit's group, exposed for checking.
     QString highlightingText() const;

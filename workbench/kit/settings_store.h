@@ -6,21 +6,32 @@
 // Windows the registry key HKCU\Software\Brannic\Velmoor, elsewhere the INI
 // file $XDG_CONFIG_HOME/Brannic/Velmoor.conf. The store works inside one group
 // of it, such as "Plugins/SQL".
+//
+// The file is read and written only when it is a regular file (or a link to
+// one) of at most 16 MB: QSettings works on a private copy, and the store
+// itself reads the file without blocking and writes it back in one atomic
+// replacement, checking every step. A file that cannot be read leaves the
+// defaults; a failed write leaves the old file as it was.
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace velmoor::workbench {
 
 class SettingsStore {
 public:
     explicit SettingsStore(const QString &group);
-    ~SettingsStore(); // writes what is pending to the file
+    // Writes what is pending to the file; a failure goes unreported here,
+    // so whoever must report it calls commit() first.
+    ~SettingsStore();
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
@@ -38,8 +49,22 @@ public:
 
     bool contains(const QString &name) const;
 
+    // The file behind the store.
+    static QString filePath();
+    // Why the file was not read (naming it), when it was refused; its values
+    // then read as their defaults. Empty when it was read or is missing.
+    QString readError() const { return readError_; }
+    // Writes the values written since the last commit into the file, merged
+    // with what the file holds by then (other groups, other stores). False
+    // when they could not be saved; the file then keeps its old content.
+    bool commit();
+
 private:
-    std::unique_ptr<QSettings> settings_;
+    QString group_;
+    QString readError_;
+    std::unique_ptr<QTemporaryDir> scratch_;
+    std::unique_ptr<QSettings> settings_; // over the private copy
+    QMap<QString, QVariant> pending_;     // written since the last commit
 };
 
 // The lines of a list joined the way the store keeps multi-line text: every

@@ -3,6 +3,7 @@
 
 #include "app_builder.h"
 
+#include "kit/dialogs.h"
 #include "kit/highlight_scheme.h"
 #include "kit/settings_store.h"
 #include "settings_names.h"
@@ -23,6 +24,11 @@ void TAppBuilder::FormCreate() {
     setWindowTitle(productTitle());
 
     Settings = std::make_unique<SettingsStore>(s(names::kGroup));
+    // A settings file that cannot be read (a FIFO, a device, a huge file)
+    // leaves every value at its default; the user hears why, once.
+    if (!Settings->readError().isEmpty())
+        dialogs().message(this, QStringLiteral("%1. The window starts with its default settings.")
+                                    .arg(Settings->readError()));
     LastDir = Settings->ReadString(s(names::kPath), QStringLiteral("c:"));
     OpenDialog.initialDir = LastDir;
     SaveDialog.initialDir = LastDir;
@@ -46,7 +52,9 @@ void TAppBuilder::FormCreate() {
         // A page that cannot be shown leaves the Table page in front.
     }
 
-    FillAliases();
+    // An alias file that cannot be read is reported and leaves the list
+    // empty; the window opens all the same.
+    Guarded([this] { FillAliases(); });
     da::Session::defaultSession().setSqlHourGlass(false);
     SQLScripts->setEnabled(false); // it follows the connection
     PCChange();
@@ -66,8 +74,15 @@ void TAppBuilder::FormClose() {
     Settings->WriteInteger(s(names::kPageIndex), PC->currentIndex());
     for (int N = 1; N <= ScriptCount; ++N)
         SaveSQLPage(N);
-    SMP->SaveToRegistry();
+    // Both groups live in one file, so a file that cannot be written fails
+    // both: the user gets one message for it.
+    const bool kitSaved = SMP->SaveToRegistry();
+    const bool saved = Settings->commit() && kitSaved;
     Settings.reset();
+    if (!saved)
+        dialogs().message(
+            this,
+            QStringLiteral("The settings could not be saved to %1").arg(SettingsStore::filePath()));
 }
 
 } // namespace velmoor::workbench
