@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace velmoor::workbench::test {
 namespace {
@@ -57,6 +58,15 @@ TEST_F(SettingsStoreTest, MissingValuesGiveTheDefaultAndWritesAreText) {
     EXPECT_EQ(again.ReadString(QStringLiteral("Comma"), {}), QStringLiteral("a, b"));
     EXPECT_EQ(splitLines(again.ReadString(QStringLiteral("Lines"), {})),
               (QStringList{QStringLiteral("a"), QString()}));
+}
+
+// A value written while the window runs reaches the file once the event loop
+// runs, without waiting for the store to close.
+TEST_F(SettingsStoreTest, WritesReachTheFileWhileTheStoreIsOpen) {
+    SettingsStore settings(QStringLiteral("Plugins/SQL"));
+    settings.WriteInteger(QStringLiteral("SQL - FontSize"), 12);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(settingsPath()); }));
+    EXPECT_EQ(stored(QStringLiteral("SQL - FontSize")).toString(), QStringLiteral("12"));
 }
 
 // A settings file that is a link to a regular file is written through the

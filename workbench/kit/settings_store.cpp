@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cerrno>
 #include <climits>
@@ -63,7 +64,10 @@ QString SettingsStore::filePath() {
 }
 
 SettingsStore::SettingsStore(const QString &group)
-    : group_(group), scratch_(std::make_unique<QTemporaryDir>()) {
+    : group_(group), scratch_(std::make_unique<QTemporaryDir>()),
+      deferredCommit_(std::make_unique<QTimer>()) {
+    deferredCommit_->setSingleShot(true);
+    QObject::connect(deferredCommit_.get(), &QTimer::timeout, [this] { commit(); });
     // The file is read by the store, never opened by QSettings, which would
     // wait on a FIFO and read a device without end.
     const profile::RegularFileText file = readFile(filePath());
@@ -80,10 +84,26 @@ SettingsStore::~SettingsStore() {
     commit();
 }
 
+void SettingsStore::written(const QString &name, const QVariant &value) {
+    settings_->setValue(name, value);
+    pending_.insert(name, value);
+    // Values written while the window runs (fonts, the page count) reach the
+    // file soon, not only at close, so a run that ends abnormally keeps them.
+    if (!deferredCommit_->isActive())
+        deferredCommit_->start(0);
+}
+
 bool SettingsStore::commit() {
+    deferredCommit_->stop();
     if (pending_.isEmpty())
         return true;
-    const QMap<QString, QVariant> pending = std::exchange(pending_, {});
+    if (!saveToFile(pending_))
+        return false; // still pending: the next commit tries again
+    pending_.clear();
+    return true;
+}
+
+bool SettingsStore::saveToFile(const QMap<QString, QVariant> &pending) const {
 
     const QString target = writeTarget(filePath());
     if (target.isEmpty())
@@ -155,8 +175,7 @@ bool SettingsStore::ReadBool(const QString &name, bool defaultValue) const {
 }
 
 void SettingsStore::WriteString(const QString &name, const QString &value) {
-    settings_->setValue(name, value);
-    pending_.insert(name, value);
+    written(name, value);
 }
 
 void SettingsStore::WriteInteger(const QString &name, int value) {
@@ -172,8 +191,7 @@ QByteArray SettingsStore::ReadBytes(const QString &name) const {
 }
 
 void SettingsStore::WriteBytes(const QString &name, const QByteArray &value) {
-    settings_->setValue(name, value);
-    pending_.insert(name, value);
+    written(name, value);
 }
 
 QString joinLines(const QStringList &lines) {

@@ -23,6 +23,7 @@
 
 class QSettings;
 class QTemporaryDir;
+class QTimer;
 
 namespace velmoor::workbench {
 
@@ -56,7 +57,9 @@ public:
     QString readError() const { return readError_; }
     // Writes the values written since the last commit into the file, merged
     // with what the file holds by then (other groups, other stores). False
-    // when they could not be saved; the file then keeps its old content.
+    // when they could not be saved; the file then keeps its old content and
+    // the values stay pending for the next commit. Writes are also committed
+    // by themselves once the event loop runs, as QSettings does.
     bool commit();
 
 private:
@@ -65,6 +68,10 @@ private:
     std::unique_ptr<QTemporaryDir> scratch_;
     std::unique_ptr<QSettings> settings_; // over the private copy
     QMap<QString, QVariant> pending_;     // written since the last commit
+    std::unique_ptr<QTimer> deferredCommit_;
+
+    void written(const QString &name, const QVariant &value);
+    bool saveToFile(const QMap<QString, QVariant> &pending) const;
 };
 
 // The lines of a list joined the way the store keeps multi-line text: every
