@@ -38,6 +38,13 @@ void claimConnection(Database &db, RowFeed *owner, bool write) {
         s.streaming->stop();
 }
 
+QStringList firstColumn(QSqlQuery query) {
+    QStringList out;
+    while (query.next())
+        out << query.value(0).toString();
+    return out;
+}
+
 bool connectionLost(Database &db) {
     if (!db.connected() || db.kind() != DatabaseKind::PostgreSQL)
         return false;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace velmoor::da {
@@ -34,6 +35,8 @@ struct DatabaseState {
 // (nullptr: nobody's stream). Raises Error with the database's text.
 QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
                        RowFeed *owner = nullptr, bool forwardOnly = true);
+// The first column of every record of a statement's result, as text.
+QStringList firstColumn(QSqlQuery query);
 // Makes room on the connection for another statement.
 void claimConnection(Database &db, RowFeed *owner, bool write);
 void releaseConnection(Database &db, RowFeed *owner);

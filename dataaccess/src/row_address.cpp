@@ -13,13 +13,6 @@ namespace velmoor::da::detail {
 
 namespace {
 
-QStringList column(QSqlQuery q) {
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 // The parts of a possibly qualified SQLite name ("schema"."table", a.b,
 // [a], `a`), unquoted. Nothing when the text is not such a name.
 std::optional<QStringList> sqliteNameParts(const QString &text) {
@@ -121,7 +114,7 @@ RecordIdentity sqliteIdentity(Database &db, const QString &relation) {
         return id;
     }
     // No usable address: the primary key (a view has none and stays read-only).
-    const QStringList pk = column(runStatement(
+    const QStringList pk = firstColumn(runStatement(
         db,
         schema.isEmpty()
             ? QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk")
@@ -145,7 +138,7 @@ RecordIdentity postgresIdentity(Database &db, const QString &relation) {
     // Plain and partitioned tables; views, foreign tables and the like stay read-only.
     if (relkind != u"r" && relkind != u"p")
         return id;
-    const QStringList pk = column(
+    const QStringList pk = firstColumn(
         runStatement(db,
                      QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
                                     "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "

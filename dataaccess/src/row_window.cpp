@@ -130,10 +130,13 @@ void RowWindow::fillGap(int index) {
         if (end_ >= 0 && start >= end_)
             return;
         int max = bound - start;
-        // A fresh start reads a screenful first; the rest of the block follows
-        // when asked for, so opening a table or jumping costs little.
+        // A fresh start reads a screenful first, then twice as much each
+        // time up to the block's end: opening a table or jumping reads
+        // little more than it shows, a walk soon reads whole blocks.
         if (fresh_)
-            max = std::min(max, std::max(kFirstRows, index - start + 1));
+            readNext_ = kFirstRows;
+        max = std::min(max, std::max(readNext_, index - start + 1));
+        readNext_ = std::min(2 * readNext_, kBlock);
         fresh_ = false;
         auto rows = std::make_unique<RowChunk>(feed_->columns(), max);
         bool more = true;

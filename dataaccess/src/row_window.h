@@ -97,6 +97,7 @@ private:
     QList<RowKey> moved_;          // keys of edited records that changed key
     int streamNext_ = -1;          // row the open stream delivers next
     bool fresh_ = false;           // the stream was just started
+    int readNext_ = kBlock;        // records to read next on this stream
     int end_ = -1;
     qint64 bytes_ = 0;
     uint64_t clock_ = 0;

@@ -10,17 +10,6 @@
 
 namespace velmoor::da {
 
-namespace {
-
-QStringList column(QSqlQuery q) {
-    QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
-} // namespace
-
 Table::Table(QObject *parent) : DataSet(parent) {}
 Table::~Table() = default;
 
@@ -64,11 +53,11 @@ QStringList Table::definedFieldNames() const {
     Database &db = Session::defaultSession().openDatabase(databaseName());
     QStringList names;
     if (db.kind() == DatabaseKind::SQLite) {
-        names = column(detail::runStatement(
+        names = detail::firstColumn(detail::runStatement(
             db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {tableName_},
             false));
     } else if (db.kind() == DatabaseKind::PostgreSQL) {
-        names = column(detail::runStatement(
+        names = detail::firstColumn(detail::runStatement(
             db,
             QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) "
                            "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),

@@ -190,10 +190,11 @@ TEST_P(Queries, ParametersFollowTheRulesOfTheDatabase) {
               isPostgres() ? QStringLiteral("{Smith}") : QStringLiteral("Smith"));
 }
 
-// Text the layer did not read itself (a filter) reaches Qt's scan as
-// written. On PostgreSQL a colon Qt misreads there would be rewritten into a
-// placeholder inside the literal: the count is refused, not wrong.
-TEST_P(Queries, MisreadFilterTextIsRefusedNotMiscounted) {
+// Text the layer did not read itself (a filter) is counted as written: the
+// count runs on the driver's own handle, where no placeholder scan of Qt's
+// could rewrite a colon inside a literal (on PostgreSQL, read as
+// t <> '$1', it would count 2000).
+TEST_P(Queries, FilterTextIsCountedAsWritten) {
     makeNumbers(3000);
     db_->exec(QStringLiteral("UPDATE numbers SET t = ':x' WHERE n = 2000"));
     q.setSqlText(QStringLiteral("SELECT n, t FROM numbers WHERE n > :m"));
@@ -201,11 +202,7 @@ TEST_P(Queries, MisreadFilterTextIsRefusedNotMiscounted) {
     q.open();
     q.setFilter(QStringLiteral("/* it's */ t <> ':x'"));
     q.setFiltered(true);
-    if (isPostgres()) // read as t <> '$1', it would count 2000
-        EXPECT_EQ(errorOf([&] { q.recordCount(); }).toStdString(),
-                  "The driver would take part of the statement's text for a parameter");
-    else
-        EXPECT_EQ(q.recordCount(), 1999);
+    EXPECT_EQ(q.recordCount(), 1999);
 }
 
 VELMOOR_BOTH_DATABASES(Queries);

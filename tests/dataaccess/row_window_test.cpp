@@ -196,13 +196,14 @@ TEST(RowWindow, IdleReleaseThenReadingOnResumesByKey) {
         for (int i = 0; i < 100; ++i)
             ASSERT_EQ(window.row(i)->value(0).toInt(), i);
         ASSERT_TRUE(window.streaming());
+        const int held = window.rowsRead();
         window.park();
         EXPECT_FALSE(window.streaming());
         for (int i = 100; i < 3000; ++i)
             ASSERT_EQ(window.row(i)->value(0).toInt(), i);
         EXPECT_EQ(feed.starts, 2);
         EXPECT_EQ(feed.seeks, keyed ? 1 : 0);
-        EXPECT_EQ(feed.skipped, keyed ? 0 : 256) << "without keys the restart skips by OFFSET";
+        EXPECT_EQ(feed.skipped, keyed ? 0 : held) << "without keys the restart skips by OFFSET";
         EXPECT_EQ(window.rowsRead(), 3000);
     }
 }

@@ -196,7 +196,7 @@ TEST(GridReads, FailureShowsTheMarkerAndIsReportedOncePerEpisode) {
     if (!db)
         GTEST_SKIP() << kNoServer;
     db->exec(QStringLiteral("CREATE TABLE numbers (n INTEGER PRIMARY KEY)"));
-    db->exec(QStringLiteral("INSERT INTO numbers SELECT generate_series(1, 5000)"));
+    db->exec(QStringLiteral("INSERT INTO numbers SELECT generate_series(1, 100000)"));
     Table numbers;
     numbers.setDatabaseName(QStringLiteral("db"));
     numbers.setTableName(QStringLiteral("numbers"));
@@ -213,12 +213,12 @@ TEST(GridReads, FailureShowsTheMarkerAndIsReportedOncePerEpisode) {
     const auto cell = [&](int row) { return model.data(model.index(row, 0)).toString(); };
 
     numbers.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5000; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 100000; }));
     endConnections();
-    EXPECT_EQ(cell(4000), DataSetModel::errorMarker());
+    EXPECT_EQ(cell(60000), DataSetModel::errorMarker());
     EXPECT_EQ(cell(0), QStringLiteral("1")); // still in memory: not the end of the episode
-    EXPECT_EQ(cell(4001), DataSetModel::errorMarker());
-    EXPECT_FALSE(model.data(model.index(4000, 0), Qt::EditRole).isValid());
+    EXPECT_EQ(cell(60001), DataSetModel::errorMarker());
+    EXPECT_FALSE(model.data(model.index(60000, 0), Qt::EditRole).isValid());
     EXPECT_TRUE(failures.isEmpty()) << "reported inside the data call";
     ASSERT_TRUE(failures.wait());
     QCoreApplication::processEvents();
@@ -229,10 +229,11 @@ TEST(GridReads, FailureShowsTheMarkerAndIsReportedOncePerEpisode) {
     // a new episode.
     numbers.close();
     numbers.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 5000; }));
-    EXPECT_EQ(cell(4000), QStringLiteral("4001"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 100000; }));
+    EXPECT_EQ(cell(60000), QStringLiteral("60001"));
     endConnections();
-    EXPECT_EQ(cell(2000), DataSetModel::errorMarker()); // far from the records in memory
+    // Far from the records the grid fetched while the count was out.
+    EXPECT_EQ(cell(80000), DataSetModel::errorMarker());
     ASSERT_TRUE(failures.wait());
     EXPECT_EQ(failures.count(), 2);
 }
