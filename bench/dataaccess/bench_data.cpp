@@ -27,10 +27,29 @@ constexpr const char *kSqliteFill =
     "INSERT INTO big SELECT g, 'Name ' || g, 'City ' || (g %% 997), g * 1.25, "
     "'Note number ' || g || ' of the benchmark' FROM s;";
 
+// The same rows for the 10,000,000-row table, one statement in the one
+// transaction sqlite3_exec gives it; no journal or syncing, since the file
+// is thrown away after the run.
+constexpr const char *kSqliteJumpFill =
+    "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+    "CREATE TABLE jump (id INTEGER PRIMARY KEY, name VARCHAR(40), city VARCHAR(30), "
+    "amount REAL, note TEXT);"
+    "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %d) "
+    "INSERT INTO jump SELECT g, 'Name ' || g, 'City ' || (g %% 997), g * 1.25, "
+    "'Note number ' || g || ' of the benchmark' FROM s;";
+
 constexpr const char *kPostgresFill =
     "CREATE TABLE big (id integer PRIMARY KEY, name varchar(40), city varchar(30), "
     "amount float8, note text);"
     "INSERT INTO big SELECT g, 'Name ' || g, 'City ' || (g %% 997), g * 1.25, "
+    "'Note number ' || g || ' of the benchmark' FROM generate_series(1, %d) g;";
+
+// Rows without a primary key, unique constraint or index: the layer can
+// then only read them in the table's physical order.
+constexpr const char *kPostgresNoKeyFill =
+    "CREATE TABLE nokey (id integer, name varchar(40), city varchar(30), "
+    "amount float8, note text);"
+    "INSERT INTO nokey SELECT g, 'Name ' || g, 'City ' || (g %% 997), g * 1.25, "
     "'Note number ' || g || ' of the benchmark' FROM generate_series(1, %d) g;";
 
 void fail(const char *what, const char *message) {
@@ -38,17 +57,21 @@ void fail(const char *what, const char *message) {
     std::exit(1);
 }
 
-void makeSqlite() {
-    data.sqliteFile = folder->filePath(QStringLiteral("big.db"));
+void fillSqlite(const QString &file, const char *fill, int rows) {
     sqlite3 *db = nullptr;
-    if (sqlite3_open(data.sqliteFile.toUtf8().constData(), &db) != SQLITE_OK)
+    if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         fail("sqlite", sqlite3_errmsg(db));
     char sql[1024];
-    std::snprintf(sql, sizeof sql, kSqliteFill, kRows);
+    std::snprintf(sql, sizeof sql, fill, rows);
     char *error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
         fail("sqlite", error);
     sqlite3_close(db);
+}
+
+void makeSqlite() {
+    data.sqliteFile = folder->filePath(QStringLiteral("big.db"));
+    fillSqlite(data.sqliteFile, kSqliteFill, kRows);
 }
 
 PGconn *connectPostgres(const QString &database) {
@@ -93,7 +116,11 @@ void writeAliases() {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         fail("aliases", "cannot write the alias file");
-    QString text = QStringLiteral("[big]\nTYPE=SQLITE\nPATH=%1\n").arg(data.sqliteFile);
+    // The jump file is named now and made when first asked for; nothing
+    // opens the alias before that.
+    data.jumpFile = folder->filePath(QStringLiteral("jump.db"));
+    QString text = QStringLiteral("[big]\nTYPE=SQLITE\nPATH=%1\n[jump]\nTYPE=SQLITE\nPATH=%2\n")
+                       .arg(data.sqliteFile, data.jumpFile);
     const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
     if (!data.pgDatabase.isEmpty())
         text += QStringLiteral("[pgbig]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
@@ -111,6 +138,31 @@ const BenchData &setUpBenchData() {
     makePostgres();
     writeAliases();
     return data;
+}
+
+const QString &jumpTable() {
+    static const bool made = [] {
+        std::fprintf(stderr, "bench data: making the %d-row table jump...\n", kJumpRows);
+        fillSqlite(data.jumpFile, kSqliteJumpFill, kJumpRows);
+        return true;
+    }();
+    (void)made;
+    return data.jumpFile;
+}
+
+bool noKeyTable() {
+    if (data.pgConnInfo.isEmpty())
+        return false;
+    static const bool made = [] {
+        PGconn *conn = connectPostgres(data.pgDatabase);
+        char sql[1024];
+        std::snprintf(sql, sizeof sql, kPostgresNoKeyFill, kRows);
+        execPostgres(conn, sql);
+        execPostgres(conn, "VACUUM ANALYZE nokey");
+        PQfinish(conn);
+        return true;
+    }();
+    return made;
 }
 
 const BenchData &benchData() {

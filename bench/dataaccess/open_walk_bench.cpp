@@ -1,6 +1,7 @@
 // Opening a 1,000,000-row table and reading its first 100 rows, and walking
 // all its rows taking every field's text (the export path), against the C
-// APIs doing the same.
+// APIs doing the same; and opening a PostgreSQL table without any key, which
+// the layer reads in physical order.
 #include "bench_data.h"
 #include "bench_support.h"
 #include "raw_baselines.h"
@@ -18,10 +19,11 @@ enum class Text { QString, Utf8 };
 // Opens the table, takes the text of every field of `limit` rows (all when
 // negative) and closes it again; answers the text bytes taken. Utf8 takes
 // the text as the export writes it, without making a QString of it.
-int64_t layerRead(const QString &alias, int64_t limit, Text as = Text::QString) {
+int64_t layerRead(const QString &alias, int64_t limit, Text as = Text::QString,
+                  const QString &table = QStringLiteral("big")) {
     Table t;
     t.setDatabaseName(alias);
-    t.setTableName(QStringLiteral("big"));
+    t.setTableName(table);
     t.open();
     t.disableControls(); // as the export does
     int64_t bytes = 0;
@@ -37,12 +39,15 @@ int64_t layerRead(const QString &alias, int64_t limit, Text as = Text::QString) 
 }
 
 template <typename Raw>
-void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw) {
+void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw,
+                   const char *table = "big") {
     Comparison c;
-    layerRead(alias, 1); // connect outside the measurement, as the baseline is connected
+    const QString name = QString::fromLatin1(table);
+    // Connect outside the measurement, as the baseline is connected.
+    layerRead(alias, 1, Text::QString, name);
     for (auto _ : state) {
-        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, 100)); });
-        c.baseline([&] { benchmark::DoNotOptimize(raw.readRows(100)); });
+        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, 100, Text::QString, name)); });
+        c.baseline([&] { benchmark::DoNotOptimize(raw.readRows(100, table)); });
     }
     c.report(state, 100);
 }
@@ -87,6 +92,13 @@ void BM_PostgresOpenFirst100Rows(benchmark::State &state) {
     openFirstRows(state, QStringLiteral("pgbig"), raw);
 }
 
+void BM_PostgresNoKeyOpenFirst100Rows(benchmark::State &state) {
+    if (!noKeyTable())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    RawPostgres raw(benchData().pgConnInfo);
+    openFirstRows(state, QStringLiteral("pgbig"), raw, "nokey");
+}
+
 void BM_PostgresWalkAllRows(benchmark::State &state) {
     if (benchData().pgConnInfo.isEmpty())
         return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
@@ -107,6 +119,7 @@ BENCHMARK(BM_SqliteOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_SqliteWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostgresOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_PostgresNoKeyOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PostgresWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostgresWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 

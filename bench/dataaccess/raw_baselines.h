@@ -23,7 +23,10 @@ public:
     explicit RawSqlite(const QString &file);
     ~RawSqlite();
     // Every field's text of the first `limit` rows (all rows when negative).
-    Scan readRows(int64_t limit);
+    Scan readRows(int64_t limit, const char *table = "big");
+    // Every field's text of `limit` rows of `table` from the first whose
+    // rowid is above `afterRowid`: one keyed seek on a fresh statement.
+    Scan seekRows(const char *table, int64_t afterRowid, int limit);
     // First row whose column `column` text begins with `prefix`, case-sensitive.
     Scan locate(int column, const QByteArray &prefix);
     int64_t count();
@@ -36,7 +39,7 @@ class RawPostgres {
 public:
     explicit RawPostgres(const QString &connInfo);
     ~RawPostgres();
-    Scan readRows(int64_t limit);
+    Scan readRows(int64_t limit, const char *table = "big");
     Scan locate(int column, const QByteArray &prefix);
     int64_t count();
 

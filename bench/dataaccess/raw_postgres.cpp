@@ -36,8 +36,9 @@ template <typename OnRow> Scan RawPostgres::stream(const char *sql, OnRow onRow)
     return scan;
 }
 
-Scan RawPostgres::readRows(int64_t limit) {
-    return stream("SELECT * FROM big", [limit](PGresult *r, Scan &scan) {
+Scan RawPostgres::readRows(int64_t limit, const char *table) {
+    const QByteArray sql = QByteArrayLiteral("SELECT * FROM ") + table;
+    return stream(sql.constData(), [limit](PGresult *r, Scan &scan) {
         const int columns = PQnfields(r);
         for (int i = 0; i < columns; ++i)
             scan.bytes += PQgetlength(r, 0, i);
