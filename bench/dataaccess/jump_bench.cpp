@@ -76,6 +76,6 @@ void BM_SqliteJumpTo9000000(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(BM_SqliteJumpTo9000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SqliteJumpTo9000000)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace velmoor::bench
