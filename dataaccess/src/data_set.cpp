@@ -436,16 +436,42 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
         return partial ? text.startsWith(value, cs) : text.compare(value, cs) == 0;
     };
     detail::BusyCursor busy;
-    // Through the data set's own records, so that the number found is the
-    // one its views show (an edited record keeps its place there, not in
-    // the table); the scan reads on without a restart, and the records it
-    // passes are dropped first when memory runs short.
     const int column = f.index();
+    if (d_->rows->hasMovedRecords()) {
+        // An edited record keeps its place here but not in the table: only
+        // the data set's own records give the number its views show.
+        for (int row = 0;; ++row) {
+            const detail::Row *r = d_->rows->row(row);
+            if (!r)
+                return false;
+            if (matches(*r, column)) {
+                moveTo(row);
+                return true;
+            }
+        }
+    }
+    // A scan of its own in the same order and filter, so that the records
+    // kept for the views stay; a table's scan reads only the one column and
+    // its key, whose remembered places it hands on to the data set.
+    detail::SelectPlan plan = d_->spec;
+    int at = column;
+    if (plan.isTable && !plan.seekColumns.isEmpty()) {
+        plan.selectList = d_->db->quoteIdentifier(f.name()) + QStringLiteral(", ") +
+                          plan.seekColumns.join(QStringLiteral(", "));
+        plan.hiddenColumns = int(plan.seekColumns.size());
+        plan.seekAt = 0;
+        at = 0;
+    }
+    detail::RowWindow scan(
+        std::make_unique<detail::StatementFeed>(*d_->db, plan, d_->activeFilter()));
     for (int row = 0;; ++row) {
-        const detail::Row *r = d_->rows->row(row);
-        if (!r)
-            return false;
-        if (matches(*r, column)) {
+        const detail::Row *r = scan.row(row);
+        if (!r || matches(*r, at)) {
+            if (plan.isTable && !plan.seekColumns.isEmpty())
+                d_->rows->addResumePoints(scan.resumePoints());
+            if (!r)
+                return false;
+            scan.park();
             moveTo(row);
             return true;
         }

@@ -61,7 +61,9 @@ public:
     // meets it again under its new key.
     void replaceRow(int index, const Row &stored);
 
-    RowFeed &feed() { return *feed_; }
+    // Whether an edited record changed its key, so that this window's
+    // numbers differ from a fresh reading's.
+    bool hasMovedRecords() const { return !moved_.isEmpty(); }
     qint64 bytesHeld() const { return bytes_; }
 
     static constexpr int kBlock = 256;           // records between remembered keys
