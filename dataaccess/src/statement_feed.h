@@ -39,11 +39,9 @@ public:
     const QStringList &names() const { return names_; }
     const std::vector<ColumnType> &types() const { return types_; }
 
-    // The statement of a keyed read that starts after a key (a far keyed
-    // seek), with its values; for the counter, which reads the same order.
-    static QString keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder);
-
 private:
+    // "(key columns) > (placeholders)", numbered from firstPlaceholder.
+    static QString keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder);
     void open(const QString &sql, const QVariantList &values);
     QString keyedStatement(bool after, qint64 offset) const;
 
