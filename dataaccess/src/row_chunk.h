@@ -98,6 +98,10 @@ public:
     }
     // Appends a copy of a record of another chunk with the same columns.
     void appendRow(const Row &row);
+    // Room for the values of the records to come, so that filling the
+    // buffer does not copy it again and again as it grows.
+    void reserveBytes(qint64 n) { bytes_.reserve(n); }
+    qint64 valueBytes() const { return bytes_.size(); }
     // Bytes held: the cells and the values' buffer.
     qint64 bytes() const {
         return qint64(cells_.capacity() * sizeof(Cell) + rows_.capacity() * sizeof(Row)) +

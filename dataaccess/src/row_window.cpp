@@ -139,6 +139,8 @@ void RowWindow::fillGap(int index) {
         readNext_ = std::min(2 * readNext_, kBlock);
         fresh_ = false;
         auto rows = std::make_unique<RowChunk>(feed_->columns(), max);
+        if (valueBytesPerRow_ > 0)
+            rows->reserveBytes(std::min(kChunkBytes, valueBytesPerRow_ * max * 9 / 8));
         bool more = true;
         try {
             more = readRows(*rows, max, kChunkBytes);
@@ -156,6 +158,8 @@ void RowWindow::fillGap(int index) {
             throw;
         }
         const int got = rows->size();
+        if (got > 0)
+            valueBytesPerRow_ = rows->valueBytes() / got + 1;
         if (got == 0 && more)
             more = false; // a feed that delivers nothing has nothing more
         streamNext_ = start + got;

@@ -100,6 +100,7 @@ private:
     int streamNext_ = -1;          // row the open stream delivers next
     bool fresh_ = false;           // the stream was just started
     int readNext_ = kBlock;        // records to read next on this stream
+    qint64 valueBytesPerRow_ = 0;  // as the last chunk read had them
     int end_ = -1;
     qint64 bytes_ = 0;
     uint64_t clock_ = 0;
