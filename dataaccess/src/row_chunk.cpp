@@ -77,6 +77,8 @@ QString Row::text(int column, FieldType type) const {
     case Cell::Real:
         return QString::number(c.real, 'g', 15);
     case Cell::NumberText:
+        // Digits, sign, point and exponent only: no UTF-8 decoding needed.
+        return QString::fromLatin1(data, c.length);
     case Cell::Text:
         return QString::fromUtf8(data, c.length);
     case Cell::Blob:
