@@ -102,6 +102,28 @@ void RecordCounter::run() {
         done_(result_);
 }
 
+void RecordCounter::useConnection(void *handle, const std::function<void()> &close,
+                                  const std::function<void()> &work) {
+    {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = handle;
+    }
+    // Closed under the lock, so that cancelling never interrupts a handle
+    // that is gone.
+    const auto release = [&] {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = nullptr;
+        close();
+    };
+    try {
+        work();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
 void RecordCounter::countSqlite() {
     sqlite3 *handle = nullptr;
     // Read-only, so that a count can never create or change the file.
@@ -111,44 +133,33 @@ void RecordCounter::countSqlite() {
         sqlite3_close(handle);
         throw Error(message);
     }
-    {
-        std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = handle;
-    }
-    const auto close = [&] {
-        std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = nullptr;
-        sqlite3_close(handle);
-    };
-    try {
-        if (!plan_.seekColumns.isEmpty()) {
-            // One pass over the keys (an index scan for a rowid or a key):
-            // the count and the key before every 256th record at once.
-            auto rows = openSqliteRows(handle, keyScan(plan_, filter_), plan_.values);
-            RowChunk chunk(int(plan_.seekColumns.size()), kEvery);
-            int n = 0;
-            bool more = true;
-            while (more && !cancelled_) {
-                chunk.clear();
-                more = rows->read(chunk, kEvery, qint64(1) << 30);
-                n += chunk.size();
-                if (chunk.size() == kEvery && more) {
-                    RowKey key;
-                    for (int i = 0; i < chunk.columns(); ++i)
-                        key << chunk.row(kEvery - 1)->value(i);
-                    result_.keysBefore.emplace(n, key);
+    useConnection(
+        handle, [handle] { sqlite3_close(handle); },
+        [&] {
+            if (!plan_.seekColumns.isEmpty()) {
+                // One pass over the keys (an index scan for a rowid or a key):
+                // the count and the key before every 256th record at once.
+                auto rows = openSqliteRows(handle, keyScan(plan_, filter_), plan_.values);
+                RowChunk chunk(int(plan_.seekColumns.size()), kEvery);
+                int n = 0;
+                bool more = true;
+                while (more && !cancelled_) {
+                    chunk.clear();
+                    more = rows->read(chunk, kEvery, qint64(1) << 30);
+                    n += chunk.size();
+                    if (chunk.size() == kEvery && more) {
+                        RowKey key;
+                        for (int i = 0; i < chunk.columns(); ++i)
+                            key << chunk.row(kEvery - 1)->value(i);
+                        result_.keysBefore.emplace(n, key);
+                    }
                 }
+                result_.count = n;
+            } else {
+                result_.count = countRows(
+                    [&](const QString &sql) { return openSqliteRows(handle, sql, plan_.values); });
             }
-            result_.count = n;
-        } else {
-            result_.count = countRows(
-                [&](const QString &sql) { return openSqliteRows(handle, sql, plan_.values); });
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+        });
 }
 
 void RecordCounter::countPostgres() {
@@ -165,38 +176,27 @@ void RecordCounter::countPostgres() {
         PQfinish(conn);
         throw Error(message);
     }
-    {
-        std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = conn;
-    }
-    const auto close = [&] {
-        std::lock_guard<std::mutex> lock(handleLock_);
-        handle_ = nullptr;
-        PQfinish(conn);
-    };
     const auto open = [&](const QString &sql) { return openPostgresRows(conn, sql, plan_.values); };
-    try {
-        result_.count = countRows(open);
-        if (!plan_.seekColumns.isEmpty() && !cancelled_ && result_.count >= kEvery) {
-            auto rows = open(keyPicks(plan_, filter_));
-            RowChunk chunk(int(plan_.seekColumns.size()) + 1, kEvery);
-            bool more = true;
-            while (more && !cancelled_) {
-                chunk.clear();
-                more = rows->read(chunk, kEvery, qint64(1) << 30);
-                for (int r = 0; r < chunk.size(); ++r) {
-                    RowKey key;
-                    for (int i = 1; i < chunk.columns(); ++i)
-                        key << chunk.row(r)->value(i);
-                    result_.keysBefore.emplace(chunk.row(r)->value(0).toInt(), key);
+    useConnection(
+        conn, [conn] { PQfinish(conn); },
+        [&] {
+            result_.count = countRows(open);
+            if (!plan_.seekColumns.isEmpty() && !cancelled_ && result_.count >= kEvery) {
+                auto rows = open(keyPicks(plan_, filter_));
+                RowChunk chunk(int(plan_.seekColumns.size()) + 1, kEvery);
+                bool more = true;
+                while (more && !cancelled_) {
+                    chunk.clear();
+                    more = rows->read(chunk, kEvery, qint64(1) << 30);
+                    for (int r = 0; r < chunk.size(); ++r) {
+                        RowKey key;
+                        for (int i = 1; i < chunk.columns(); ++i)
+                            key << chunk.row(r)->value(i);
+                        result_.keysBefore.emplace(chunk.row(r)->value(0).toInt(), key);
+                    }
                 }
             }
-        }
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+        });
 }
 
 int RecordCounter::countRows(

@@ -55,6 +55,9 @@ public:
 
 private:
     void run();
+    // Runs work while cancelling can reach the open connection, then closes it.
+    void useConnection(void *handle, const std::function<void()> &close,
+                       const std::function<void()> &work);
     void countSqlite();
     void countPostgres();
     // COUNT(*) over the statement, or reading it through where it cannot be
