@@ -29,6 +29,27 @@ public:
         emit dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
     }
 
+    // Writes one column; one change report for the stretch of rows whose
+    // text differs.
+    void setColumn(int column, const QStringList &texts) {
+        if (column < 0 || column >= columns_)
+            return;
+        int first = -1, last = -1;
+        for (int row = 0; row < rows_; ++row) {
+            QString &cell = cells_[qsizetype(row) * columns_ + column];
+            const QString &wanted = row < texts.size() ? texts[row] : QString();
+            if (cell == wanted)
+                continue;
+            cell = wanted;
+            if (first < 0)
+                first = row;
+            last = row;
+        }
+        if (first >= 0)
+            emit dataChanged(index(first, column), index(last, column),
+                             {Qt::DisplayRole, Qt::EditRole});
+    }
+
     void resize(int rows, int columns) {
         rows = qMax(rows, 0);
         columns = qMax(columns, 0);
@@ -142,6 +163,8 @@ QStringList StringGrid::columnTexts(int column) const {
 }
 
 void StringGrid::setFixedRows(int rows) {
+    if (rows == fixedRows_)
+        return; // nothing to restyle: the script pages set this on every keystroke
     fixedRows_ = rows;
     cells_->restyle();
 }
@@ -179,8 +202,11 @@ void StringGrid::setEditing(bool on) {
 }
 
 void StringGrid::clearColumn(int column) {
-    for (int row = 0; row < rowCount(); ++row)
-        setCell(column, row, QString());
+    cells_->setColumn(column, {});
+}
+
+void StringGrid::setColumnTexts(int column, const QStringList &texts) {
+    cells_->setColumn(column, texts);
 }
 
 void StringGrid::showEvent(QShowEvent *event) {

@@ -47,6 +47,10 @@ public:
 
     // Empties every cell of a column.
     void clearColumn(int column);
+    // Writes a column from row 0 down in one change; rows past the texts are
+    // emptied, texts past the last row dropped. Cells that keep their text
+    // are not reported as changed.
+    void setColumnTexts(int column, const QStringList &texts);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,8 +1,11 @@
 #include "param_grid.h"
 
 #include "kit/string_grid.h"
+#include "scripts/param_markers.h"
 
 #include <QSplitter>
+
+#include <limits>
 
 namespace velmoor::workbench {
 
@@ -60,6 +63,28 @@ void collapseParamGrid(StringGrid *grid) {
 void openParamGrid(StringGrid *grid) {
     grid->setMaximumWidth(QWIDGETSIZE_MAX);
     setGridWidth(grid, kOpenWidth);
+}
+
+void rebuildParamGrid(StringGrid *grid, const QString &editorText) {
+    // The heading row is whatever the grid shows there now.
+    QStringList names{grid->cell(0, 0)};
+    QStringList values{grid->cell(1, 0)};
+    const QStringList found = ParamMarkers(editorText);
+    if (found.isEmpty()) {
+        grid->setFixedRows(0);
+        grid->setRows(1);
+        collapseParamGrid(grid);
+    } else {
+        // Only rows below the heading give values: a marker that happens to
+        // be called like the heading ("parameter") keeps what was typed too.
+        values += CarriedValues(grid->columnTexts(0), grid->columnTexts(1), found);
+        names += found;
+        grid->setRows(int(qMin<qsizetype>(names.size(), std::numeric_limits<int>::max())));
+        grid->setFixedRows(1);
+        openParamGrid(grid);
+    }
+    grid->setColumnTexts(0, names);
+    grid->setColumnTexts(1, values);
 }
 
 } // namespace velmoor::workbench

@@ -7,7 +7,6 @@
 namespace velmoor::workbench {
 
 void TAppBuilder::ExecuteSQL() {}
-void TAppBuilder::ScriptChange() {}
 void TAppBuilder::ScriptKeyUp(QObject *) {}
 void TAppBuilder::ScriptMouseUp(QObject *) {}
 void TAppBuilder::ScriptPopupMenuPopup() {}
