@@ -101,6 +101,10 @@ void TAppBuilder::keyPressEvent(QKeyEvent *event) {
 
 void TAppBuilder::AttachKeys(QWidget *control) {
     control->installEventFilter(this);
+    // The filter hands the control's keys to EvntKeyDown; a key the control
+    // then leaves unhandled travels up to the window, which must not run it
+    // a second time.
+    control->setProperty(kSeesKeys, true);
 }
 
 bool TAppBuilder::eventFilter(QObject *watched, QEvent *event) {
