@@ -1,4 +1,5 @@
 // Connecting to an alias and disconnecting again.
+#include "server_admin.h"
 #include "workbench_fixture.h"
 
 #include "main/app_builder.h"
@@ -38,31 +39,6 @@ protected:
     }
     QString host;
     QString port;
-};
-
-// A superuser session on the test server; the advisory locks it takes last
-// as long as it does.
-class ServerAdmin {
-public:
-    ServerAdmin(const QString &host, int port) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
-        db.setHostName(host);
-        db.setPort(port);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        db.setUserName(QStringLiteral("postgres"));
-        db.open();
-    }
-    ~ServerAdmin() {
-        QSqlDatabase::database(name_, false).close();
-        QSqlDatabase::removeDatabase(name_);
-    }
-    bool run(const QString &statement) {
-        QSqlQuery q(QSqlDatabase::database(name_, false));
-        return q.exec(statement);
-    }
-
-private:
-    QString name_ = QUuid::createUuid().toString();
 };
 
 // The lock key the data-access tests take for the role velmoor_pw.

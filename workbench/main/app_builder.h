@@ -96,6 +96,10 @@ public:
     void PopUpClick(QObject *sender);
     void OpenBtnClick();
     void SaveBtnClick();
+    // The result controls of the shown page after its data set opened: the
+    // find and memo lists refilled (their handlers not run), the memo
+    // controls shown only when there is a memo or blob field.
+    void FillResultControls();
     void mnOptClick(QObject *sender);
     void SQLStatements();
     // The window-wide keyboard commands; Key is a Qt key code.

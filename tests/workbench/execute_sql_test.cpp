@@ -1,0 +1,348 @@
+// Running a script on an SQL page, against SQLite and the PostgreSQL test
+// server: what reaches the database, and what the page shows afterwards.
+#include "server_admin.h"
+#include "workbench_fixture.h"
+
+#include "kit/status_panels.h"
+#include "kit/string_grid.h"
+#include "main/app_builder.h"
+#include "main/outcome_box.h"
+
+#include <velmoor/dataaccess/error.h>
+#include <velmoor/dataaccess/query.h>
+#include <velmoor/dataaccess/session.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace velmoor::workbench::test {
+namespace {
+
+// One database of the kind the test runs on, named by the alias "Lib", with
+// the table shelf(id, title, note).
+class ExecuteSqlTest : public WorkbenchTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    bool postgres() const { return qstrcmp(GetParam(), "PostgreSQL") == 0; }
+
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        if (postgres()) {
+            const QString server = qEnvironmentVariable("VELMOOR_TEST_PG");
+            if (server.isEmpty())
+                GTEST_SKIP() << "VELMOOR_TEST_PG is not set; start a server with "
+                                "eval \"$(tools/pg-test-server start)\"";
+            host_ = server.section(QLatin1Char(':'), 0, 0);
+            port_ = server.section(QLatin1Char(':'), 1).toInt();
+            database_ = QStringLiteral("wb_") + QUuid::createUuid().toString(QUuid::Id128);
+            ServerAdmin server0(host_, port_);
+            ASSERT_EQ(server0.tryRun(QStringLiteral("CREATE DATABASE ") + database_), QString());
+            admin_ = std::make_unique<ServerAdmin>(host_, port_, database_);
+            writeAliases(QStringLiteral("[Lib]\nTYPE=POSTGRESQL\nSERVER NAME=%1\nPORT=%2\n"
+                                        "DATABASE NAME=%3\nUSER NAME=postgres\n")
+                             .arg(host_)
+                             .arg(port_)
+                             .arg(database_));
+        } else {
+            sqlitePath_ = dir_.filePath(QStringLiteral("lib.db"));
+            sqlite_ = QUuid::createUuid().toString();
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), sqlite_);
+            db.setDatabaseName(sqlitePath_);
+            ASSERT_TRUE(db.open());
+            writeAliases(QStringLiteral("[Lib]\nTYPE=SQLITE\nPATH=%1\n").arg(sqlitePath_));
+        }
+        exec(QStringLiteral(
+            "CREATE TABLE shelf (id INTEGER PRIMARY KEY, title VARCHAR(80), note TEXT)"));
+        exec(QStringLiteral("INSERT INTO shelf VALUES (1, 'Dune', 'sand'), (2, 'Emma', NULL), "
+                            "(3, 'Ulysses', 'sea')"));
+
+        w_ = makeWindow();
+        w_->show();
+        w_->PC->setCurrentIndex(1);
+        w_->ConnectBtnClick();
+        ASSERT_TRUE(w_->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
+    }
+
+    void TearDown() override {
+        w_.reset();
+        if (!sqlite_.isEmpty()) {
+            QSqlDatabase::database(sqlite_, false).close();
+            QSqlDatabase::removeDatabase(sqlite_);
+        }
+        WorkbenchTest::TearDown();
+        admin_.reset();
+        if (!database_.isEmpty()) {
+            ServerAdmin server(host_, port_);
+            server.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database_));
+        }
+    }
+
+    void exec(const QString &sql) {
+        if (admin_) {
+            ASSERT_EQ(admin_->tryRun(sql), QString());
+        } else {
+            QSqlQuery q(QSqlDatabase::database(sqlite_, false));
+            ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        }
+    }
+    // Sets the script (the grid follows it), then the grid's values by row.
+    void script(const QString &text, const QStringList &values = {}) {
+        w_->CurScript->setText(text);
+        for (int row = 1; row < w_->CurParamGrid->rowCount() && row <= values.size(); ++row)
+            w_->CurParamGrid->setCell(1, row, values[row - 1]);
+    }
+
+    QStringList outcomeLines() const {
+        return w_->CurErrors->toPlainText().split(QLatin1Char('\n'));
+    }
+    QColor outcomeColour() const {
+        QTextCursor at(w_->CurErrors->document()->firstBlock());
+        at.movePosition(QTextCursor::NextCharacter);
+        return at.charFormat().foreground().color();
+    }
+    bool resultTabShown() const {
+        return w_->CurPages->isTabVisible(w_->CurPages->indexOf(w_->CurResultSheet));
+    }
+    QStringList items(QComboBox *combo) const {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    QStringList column(int field) {
+        QStringList texts;
+        for (int row = 0; row < w_->CurQuery->recordCount(); ++row)
+            texts << w_->CurQuery->valueAt(row, field).toString();
+        return texts;
+    }
+    void expectElapsedShown() const {
+        static const QRegularExpression elapsed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\d ms$"));
+        EXPECT_TRUE(elapsed.match(w_->SB->panelText(3)).hasMatch())
+            << w_->SB->panelText(3).toStdString();
+    }
+
+    // The first value of a statement, read on a connection of the test's own.
+    QString scalarVia(const QString &sql);
+
+    std::unique_ptr<TAppBuilder> w_;
+
+private:
+    QString host_;
+    int port_ = 0;
+    QString database_;
+    std::unique_ptr<ServerAdmin> admin_;
+    QString sqlitePath_;
+    QString sqlite_;
+};
+
+TEST_P(ExecuteSqlTest, ASelectionRunsAloneAndItsRowsShowOnTheResultTab) {
+    const QString text = QStringLiteral("UPDATE shelf SET title = 'gone';\n"
+                                        "SELECT id, title FROM shelf -- all of it\n"
+                                        "ORDER BY id;\n"
+                                        "DELETE FROM shelf;");
+    script(text);
+    const int from = text.indexOf(QStringLiteral("SELECT"));
+    const int to = text.indexOf(QStringLiteral("id;")) + 2;
+    w_->CurScript->setSelection(1, 0, 2, 11);
+    ASSERT_EQ(w_->CurScript->selectedText().toStdString(), text.mid(from, to - from).toStdString());
+    w_->SB->setPanelText(3, QString());
+    w_->ExecuteSQL();
+
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column(1), (QStringList{QStringLiteral("Dune"), QStringLiteral("Emma"),
+                                      QStringLiteral("Ulysses")}));
+    EXPECT_TRUE(resultTabShown());
+    EXPECT_EQ(w_->CurPages->currentWidget(), w_->CurResultSheet.data());
+    EXPECT_EQ(outcomeHeight(w_->CurErrors), kOutcomeHidden);
+    EXPECT_EQ(items(w_->CurFindCombo),
+              (QStringList{QStringLiteral("id"), QStringLiteral("title")}));
+    EXPECT_EQ(w_->CurFindCombo->currentIndex(), 0);
+    EXPECT_TRUE(w_->CurMemoCombo->isHidden()) << "no memo field";
+    EXPECT_TRUE(w_->CurDisplayMemo->isHidden());
+    EXPECT_TRUE(w_->CurWordWarp->isHidden());
+    EXPECT_FALSE(w_->CurDisplayMemo->isEnabled());
+    for (QAction *command : {w_->mnRefresh, w_->mnSaveData2File})
+        EXPECT_TRUE(command->isEnabled());
+    EXPECT_TRUE(w_->RefreshBtn->isEnabled());
+    EXPECT_TRUE(w_->SaveDataBtn->isEnabled());
+    expectElapsedShown();
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT COUNT(*) FROM shelf")), QStringLiteral("3"))
+        << "neither the statement before nor the one after ran";
+}
+
+TEST_P(ExecuteSqlTest, AMemoColumnShowsTheMemoControls) {
+    script(QStringLiteral("SELECT note, id FROM shelf"));
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active());
+    EXPECT_EQ(items(w_->CurMemoCombo), QStringList{QStringLiteral("note")});
+    EXPECT_EQ(items(w_->CurFindCombo), QStringList{QStringLiteral("id")});
+    EXPECT_EQ(w_->CurMemoCombo->currentIndex(), 0);
+    EXPECT_FALSE(w_->CurMemoCombo->isHidden());
+    EXPECT_FALSE(w_->CurDisplayMemo->isHidden());
+    EXPECT_FALSE(w_->CurWordWarp->isHidden());
+    EXPECT_TRUE(w_->CurDisplayMemo->isEnabled());
+}
+
+TEST_P(ExecuteSqlTest, AStatementWithoutRowsShowsTheGreenNotice) {
+    script(QStringLiteral("SELECT 1 FROM shelf"));
+    w_->ExecuteSQL();
+    ASSERT_TRUE(resultTabShown());
+
+    script(QStringLiteral("UPDATE shelf SET title = 'Odyssey' WHERE id = 3"));
+    w_->SB->setPanelText(3, QString());
+    w_->ExecuteSQL();
+    EXPECT_EQ(outcomeLines(),
+              QStringList{QStringLiteral("SQL Executed sucsessfully. No result returned.")});
+    EXPECT_EQ(outcomeColour(), QColor(0, 128, 0));
+    EXPECT_EQ(outcomeHeight(w_->CurErrors), kOutcomeNotice);
+    EXPECT_FALSE(resultTabShown());
+    EXPECT_EQ(w_->CurPages->currentWidget(), w_->CurScriptSheet.data());
+    EXPECT_FALSE(w_->CurQuery->active()) << "the last result is gone";
+    expectElapsedShown();
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT title FROM shelf WHERE id = 3")),
+              QStringLiteral("Odyssey"));
+}
+
+TEST_P(ExecuteSqlTest, ARejectedStatementShowsTheDatabasesMessageInRed) {
+    script(QStringLiteral("SELECT * FROM no_such_table"));
+    w_->ExecuteSQL();
+    QString expected;
+    try {
+        da::Query probe;
+        probe.setDatabaseName(QStringLiteral("Lib"));
+        probe.setSqlText(QStringLiteral("SELECT * FROM no_such_table\r\n"));
+        probe.open();
+    } catch (const da::Error &e) {
+        expected = e.message();
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    const QStringList lines = outcomeLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Error \u2116 0"));
+    EXPECT_EQ(lines.mid(1).join(QLatin1Char('\n')), expected);
+    EXPECT_EQ(outcomeColour(), QColor(255, 0, 0));
+    EXPECT_EQ(outcomeHeight(w_->CurErrors), kOutcomeError);
+    EXPECT_FALSE(resultTabShown());
+    expectElapsedShown();
+    // The box's share of the page is what was asked for, once laid out.
+    auto *splitter = qobject_cast<QSplitter *>(w_->CurErrors->parentWidget());
+    ASSERT_TRUE(splitter);
+    EXPECT_EQ(splitter->sizes().value(1), kOutcomeError);
+}
+
+TEST_P(ExecuteSqlTest, GridValuesAreBoundByNameLaterRowsWinAndEmptyIsNotNull) {
+    struct Case {
+        const char *script;
+        QStringList values;
+        QStringList row;
+    } cases[] = {
+        // Two rows for one parameter (its markers differ in case): the later wins.
+        {"SELECT COALESCE(:who, 'NULL') AS a, :WHO AS b FROM shelf WHERE id = 1",
+         {QStringLiteral("first"), QStringLiteral("second")},
+         {QStringLiteral("second"), QStringLiteral("second")}},
+        // An empty value is an empty string, not NULL.
+        {"SELECT COALESCE(:v, 'NULL') AS a FROM shelf WHERE id = 1",
+         {QStringLiteral("")},
+         {QString()}},
+        // A literal holding a colon is no parameter; the marker after it is.
+        {"SELECT '12:30' AS a, title FROM shelf WHERE title = :t",
+         {QStringLiteral("Emma")},
+         {QStringLiteral("12:30"), QStringLiteral("Emma")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.script);
+        script(QString::fromUtf8(c.script), c.values);
+        w_->ExecuteSQL();
+        ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(w_->CurQuery->recordCount(), 1);
+        QStringList row;
+        for (int field = 0; field < w_->CurQuery->fieldCount(); ++field)
+            row << w_->CurQuery->valueAt(0, field).toString();
+        EXPECT_EQ(row, c.row);
+    }
+}
+
+TEST_P(ExecuteSqlTest, ThePreviewShowsTheTextAndTheBoundValuesByteForByte) {
+    // "id)" is the grid's name for the second marker: it names no parameter
+    // of the query, so the preview leaves it out and it binds nothing.
+    script(QStringLiteral("SELECT :v AS v -- the value\nFROM shelf WHERE id IN (:id)"),
+           {QStringLiteral("x"), QStringLiteral("1")});
+    ASSERT_EQ(
+        w_->CurParamGrid->columnTexts(0),
+        (QStringList{QStringLiteral("Parameter"), QStringLiteral("v"), QStringLiteral("id)")}));
+    w_->CurDebug->setChecked(true);
+    w_->ExecuteSQL();
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_EQ(answers_->messages[0],
+              QStringLiteral("SELECT :v AS v \r\nFROM shelf WHERE id IN (:id)\r\n"
+                             "\n\r\n\rParameters:\n\r  v = x\n\r"));
+    ASSERT_TRUE(w_->CurQuery->active());
+    EXPECT_EQ(w_->CurQuery->recordCount(), 0) << ":id stayed NULL";
+
+    script(QStringLiteral("SELECT 1 AS one FROM shelf WHERE id = 1"));
+    w_->ExecuteSQL();
+    ASSERT_EQ(answers_->messages.size(), 2);
+    EXPECT_EQ(answers_->messages[1],
+              QStringLiteral("SELECT 1 AS one FROM shelf WHERE id = 1\r\n\n\r\n\rParameters:\n\r"));
+}
+
+TEST_P(ExecuteSqlTest, ALiveResultTakesAnEditAndAReadOnlyOneRefusesIt) {
+    script(QStringLiteral("SELECT id, title FROM shelf WHERE id = 2"));
+    w_->CurEditable->setChecked(true);
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active());
+    ASSERT_TRUE(w_->CurQuery->canModify());
+    w_->CurQuery->setFieldValue(0, 1, QStringLiteral("Persuasion"));
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT title FROM shelf WHERE id = 2")),
+              QStringLiteral("Persuasion"));
+
+    w_->CurEditable->setChecked(false);
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active());
+    EXPECT_FALSE(w_->CurQuery->canModify());
+    EXPECT_THROW(w_->CurQuery->setFieldValue(0, 1, QStringLiteral("Emma")), da::Error);
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT title FROM shelf WHERE id = 2")),
+              QStringLiteral("Persuasion"));
+}
+
+QString ExecuteSqlTest::scalarVia(const QString &sql) {
+    QSqlDatabase db;
+    QString name;
+    if (admin_) {
+        name = QUuid::createUuid().toString();
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(host_);
+        db.setPort(port_);
+        db.setDatabaseName(database_);
+        db.setUserName(QStringLiteral("postgres"));
+        db.open();
+    } else {
+        db = QSqlDatabase::database(sqlite_, false);
+    }
+    QString value;
+    {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next())
+            value = q.value(0).toString();
+    }
+    if (!name.isEmpty()) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    return value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto &info) { return std::string(info.param); });
+
+} // namespace
+} // namespace velmoor::workbench::test
