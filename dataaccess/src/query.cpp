@@ -145,7 +145,19 @@ bool Query::canModify() const {
     return requestLive_ && (!active() || !state().spec.editTable.isEmpty());
 }
 
+namespace {
+
+// Blanks alone are no statement. SQLite refuses them, but PostgreSQL answers
+// an empty query as if a statement had run without rows; both say the same.
+void refuseBlank(const QString &text) {
+    if (text.trimmed().isEmpty())
+        throw Error(QStringLiteral("The statement is empty"));
+}
+
+} // namespace
+
 detail::SelectPlan Query::selectPlan(Database &db) const {
+    refuseBlank(sqlText());
     detail::SelectPlan spec;
     readFor_ = databaseName();
     readBy(sqlDialectOf(db.kind()));
@@ -175,6 +187,7 @@ detail::SelectPlan Query::selectPlan(Database &db) const {
 void Query::execSql() {
     if (active())
         close();
+    refuseBlank(sqlText());
     Database &db = Session::defaultSession().openDatabase(databaseName());
     readFor_ = databaseName();
     readBy(sqlDialectOf(db.kind()));

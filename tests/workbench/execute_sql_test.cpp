@@ -238,6 +238,20 @@ TEST_P(ExecuteSqlTest, ARejectedStatementShowsTheDatabasesMessageInRed) {
     EXPECT_EQ(splitter->sizes().value(1), kOutcomeError);
 }
 
+TEST_P(ExecuteSqlTest, AnEmptyScriptOrOneOfCommentsOnlyIsRefusedAsAnError) {
+    for (const char *text : {"", "-- nothing to run\n/* at all */"}) {
+        SCOPED_TRACE(text);
+        script(QString::fromUtf8(text));
+        w_->ExecuteSQL();
+        const QStringList lines = outcomeLines();
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], QStringLiteral("Error \u2116 0"));
+        EXPECT_EQ(lines[1], QStringLiteral("The statement is empty"))
+            << "not a statement that ran without rows";
+        EXPECT_EQ(outcomeHeight(w_->CurErrors), kOutcomeError);
+    }
+}
+
 TEST_P(ExecuteSqlTest, GridValuesAreBoundByNameLaterRowsWinAndEmptyIsNotNull) {
     struct Case {
         const char *script;
