@@ -1,11 +1,9 @@
-// The Options menu and the statement generator; their work is added with
-// the generator.
+// The Options menu; its work is added with the options.
 
 #include "app_builder.h"
 
 namespace velmoor::workbench {
 
 void TAppBuilder::mnOptClick(QObject *) {}
-void TAppBuilder::SQLStatements() {}
 
 } // namespace velmoor::workbench
