@@ -30,6 +30,7 @@ public:
     void attach(QsciScintilla *editor);
     // Face and size of every style; colours and weights stay.
     void setFont(const QFont &font);
+    QFont font() const { return font_; }
 
     void LoadFromRegistry();
     // False when the settings file could not be written.

@@ -101,6 +101,9 @@ public:
     // controls shown only when there is a memo or blob field.
     void FillResultControls();
     void mnOptClick(QObject *sender);
+    // The SQL pages become count (1 to 255): new pages from their stored
+    // state, removed ones saved first, highest first.
+    void SetScriptCount(int count);
     void SQLStatements();
     // The window-wide keyboard commands; Key is a Qt key code.
     void EvntKeyDown(QObject *sender, int Key, Qt::KeyboardModifiers Shift);
