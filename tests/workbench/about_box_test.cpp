@@ -5,7 +5,9 @@
 #include "main/app_builder.h"
 
 #include <QEnterEvent>
+#include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,6 +31,23 @@ TEST_F(AboutBoxTest, TheAboutCommandShowsNameAndVersion) {
     EXPECT_EQ(product, QStringLiteral("Quenmar Vendril "));
     EXPECT_EQ(version, QStringLiteral("Version 3.33"));
     EXPECT_LE(version.size(), 13);
+}
+
+TEST_F(AboutBoxTest, ItsLinesAreStackedAndItIsCentredOnTheScreen) {
+    auto w = makeWindow();
+    w->move(0, 0);
+    TAboutBox box(w.get());
+    // Top to bottom, one line each.
+    const QList<QLabel *> lines{box.ProductName, box.Label2,   box.Label1, box.RxLabel1,
+                                box.Label3,      box.RxLabel2, box.Label4};
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_GE(lines[i]->y(), lines[i - 1]->y() + lines[i - 1]->height() - 2)
+            << lines[i]->text().toStdString();
+    EXPECT_EQ(box.lVersion->y(), box.ProductName->y());
+    EXPECT_EQ(box.lVersion->x(), 176);
+    EXPECT_LE(box.Label4->geometry().bottom(), box.Panel1->height());
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_EQ(box.geometry().center(), screen.center());
 }
 
 TEST_F(AboutBoxTest, LinkLabelsLightUpUnderTheMouse) {

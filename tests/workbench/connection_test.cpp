@@ -126,6 +126,22 @@ void PrintTo(const WindowLook &l, std::ostream *os) {
 // Each bad alias reports the database's message, leaves the window as it
 // was before the click (here: after connecting to Lib and disconnecting),
 // leaves no database of that alias open and creates no file.
+TEST_F(ConnectionTest, TheStoredAliasIsFoundWhateverItsCaseAndTheButtonSaysWhatItDoes) {
+    const QString path = makeSqliteDatabase(QStringLiteral("lib.db"));
+    writeAliases(
+        QStringLiteral("[Other]\nTYPE=SQLITE\nPATH=%1\n[Books]\nTYPE=SQLITE\nPATH=%1\n").arg(path));
+    store(QStringLiteral("DB"), QStringLiteral("books"));
+    auto w = makeWindow();
+    EXPECT_EQ(w->DBBox->currentText(), QStringLiteral("Books"));
+    EXPECT_EQ(w->ConnectBtn->toolTip(), QStringLiteral("Connect              (Alt+C)"));
+    EXPECT_EQ(w->StopBtn->toolTip(), QStringLiteral("Stop saving data to file"));
+    w->ConnectBtnClick();
+    ASSERT_TRUE(w->Connected());
+    EXPECT_EQ(w->ConnectBtn->toolTip(), QStringLiteral("Disconnect           (Alt+C)"));
+    w->ConnectBtnClick();
+    EXPECT_EQ(w->ConnectBtn->toolTip(), QStringLiteral("Connect              (Alt+C)"));
+}
+
 TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
     const QString lib = makeSqliteDatabase(QStringLiteral("lib.db"));
     QFile text(dir_.path() + QStringLiteral("/notes.txt"));

@@ -2,9 +2,11 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 namespace velmoor::workbench {
@@ -44,20 +46,21 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner) {
     Panel1->setLineWidth(2);
     Panel1->setGeometry(4, 4, 335, 130);
 
-    ProductName = plainLabel(Panel1, QString(), 10, 8, true);
-    lVersion = plainLabel(Panel1, QString(), 176, 8, true);
+    // One line each, top to bottom: name and version, the notice, the
+    // credit, the web page, the thanks, the kit's page, what the kit gave.
+    ProductName = plainLabel(Panel1, QString(), 10, 6, true);
+    lVersion = plainLabel(Panel1, QString(), 176, 6, true);
     Label2 = plainLabel(Panel1, QStringLiteral("Copyright (C) the Velmoor project contributors"),
-                        10, 28);
+                        10, 23);
     Label1 = linkLabel(QStringLiteral("Workbench for the Velmoor home library"),
-                       QStringLiteral("E-mail me!"), 46);
+                       QStringLiteral("E-mail me!"), 39);
     RxLabel1 =
-        linkLabel(QStringLiteral("www.velmoor.example.org"), QStringLiteral("Home Page"), 64);
-    Label3 = plainLabel(Panel1, QStringLiteral("Special thanks to"), 10, 84);
+        linkLabel(QStringLiteral("www.velmoor.example.org"), QStringLiteral("Home Page"), 55);
+    Label3 = plainLabel(Panel1, QStringLiteral("Special thanks to"), 10, 72);
     RxLabel2 =
-        linkLabel(QStringLiteral("www.syntax-kit.example.org"), QStringLiteral("Home Page"), 84);
-    RxLabel2->move(110, 84);
+        linkLabel(QStringLiteral("www.syntax-kit.example.org"), QStringLiteral("Home Page"), 88);
     Label4 = plainLabel(Panel1, QStringLiteral("for text highlighting component (TSyntaxMemo)"), 10,
-                        104);
+                        105);
 
     OKButton = new QToolButton(this);
     OKButton->setText(QStringLiteral("OK"));
@@ -66,6 +69,11 @@ TAboutBox::TAboutBox(QWidget *owner) : QDialog(owner) {
     OKButton->setAutoRaise(true);
     OKButton->setGeometry(0, 138, 343, 27);
     connect(OKButton, &QToolButton::clicked, this, &TAboutBox::OKButtonClick);
+
+    // Centred on the screen, not on the window that opens it.
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 QLabel *TAboutBox::linkLabel(const QString &text, const QString &hint, int top) {

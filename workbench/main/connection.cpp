@@ -65,13 +65,19 @@ void TAppBuilder::FillAliases() {
     session.setLoginPrompt(&dialogLoginPrompt());
     const QStringList aliases = session.aliasNames();
     DBBox->addItems(aliases);
-    const int stored = aliases.indexOf(Settings->ReadString(names::s(names::kDB), QString()));
+    // Alias names are matched without regard to letter case everywhere else.
+    const QString storedName = Settings->ReadString(names::s(names::kDB), QString());
+    int stored = -1;
+    for (int i = 0; i < aliases.size() && stored < 0; ++i)
+        if (aliases[i].compare(storedName, Qt::CaseInsensitive) == 0)
+            stored = i;
     DBBox->setCurrentIndex(stored >= 0 ? stored : (aliases.isEmpty() ? -1 : 0));
 }
 
 void TAppBuilder::SetConnectLook(bool connected) {
     const QIcon image = MyImages->icon(connected ? ImageList::Disconnect : ImageList::Connect);
     ConnectBtn->setIcon(image);
+    ConnectBtn->setToolTip(connected ? kDisconnectCaption : kConnectCaption);
     mnConnect->setIcon(image);
     mnConnect->setText(connected ? kDisconnectCaption : kConnectCaption);
 }

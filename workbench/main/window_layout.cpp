@@ -222,6 +222,7 @@ void TAppBuilder::BuildToolBar() {
                          ImageList::SaveData, &TAppBuilder::SaveDataBtnClick);
     StopBtn =
         button("StopBtn", QStringLiteral("StopBtn"), ImageList::Stop, &TAppBuilder::StopBtnClick);
+    StopBtn->setToolTip(QStringLiteral("Stop saving data to file"));
     StopBtn->setEnabled(false);
 }
 
