@@ -4,9 +4,12 @@
 #include "main/app_builder.h"
 
 #include <velmoor/dataaccess/error.h>
+#include <velmoor/dataaccess/query.h>
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -45,6 +48,15 @@ TEST_F(KeyCommandsTest, AltKeysRunCommandsAndTypeNothing) {
 
     QTest::keyClick(editor, Qt::Key_X);
     EXPECT_EQ(editor->text(), QStringLiteral("x!")) << "plain letters are still typed";
+
+    // Under a Russian layout the E key types "у": Alt on it is still Alt+E,
+    // and nothing is typed.
+    w->PC->setCurrentIndex(1);
+    editor->setText(QStringLiteral("select 1 as one"));
+    QKeyEvent press(QEvent::KeyPress, 0x0423, Qt::AltModifier, QStringLiteral("\u0443"));
+    QApplication::sendEvent(editor, &press);
+    EXPECT_EQ(editor->text(), QStringLiteral("select 1 as one"));
+    EXPECT_TRUE(w->CurQuery->active()) << "Alt+E ran the script";
 }
 
 TEST_F(KeyCommandsTest, AnUnhandledErrorIsShownAndTheWindowGoesOn) {

@@ -2,6 +2,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/settings_store.h"
+#include "kit/virtual_key.h"
 
 #include <velmoor/dataaccess/error.h>
 
@@ -69,7 +70,7 @@ namespace {
 // Alt with a letter or a digit is a command key of the window: no control
 // may take it as typed text.
 bool isCommandKey(const QKeyEvent &event) {
-    const int key = event.key();
+    const int key = virtualKey(event);
     const bool letterOrDigit =
         (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
     return letterOrDigit && (event.modifiers() & Qt::AltModifier) &&
@@ -93,7 +94,7 @@ void TAppBuilder::keyPressEvent(QKeyEvent *event) {
     // A key that a control left unhandled comes up to the window as well;
     // the control's handler has already seen it.
     if (!seesKeysItself(focusWidget(), this))
-        Guarded([&] { EvntKeyDown(this, event->key(), event->modifiers()); });
+        Guarded([&] { EvntKeyDown(this, virtualKey(*event), event->modifiers()); });
     // The window is not a dialog box to the user: Escape and Enter do not
     // close it.
     event->accept();
@@ -111,7 +112,7 @@ bool TAppBuilder::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        Guarded([&] { EvntKeyDown(watched, key->key(), key->modifiers()); });
+        Guarded([&] { EvntKeyDown(watched, virtualKey(*key), key->modifiers()); });
         return isCommandKey(*key);
     }
     case QEvent::ShortcutOverride:
