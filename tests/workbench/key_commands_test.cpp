@@ -25,7 +25,7 @@ TEST_F(KeyCommandsTest, AltKeysRunCommandsAndTypeNothing) {
     auto w = makeWindow();
     w->show();
     w->PC->setCurrentIndex(1);
-    auto *editor = w->findChild<QsciScintilla *>(QStringLiteral("SQLScript1"));
+    auto *editor = w->PageControl<QsciScintilla>("SQLScript", 1);
     ASSERT_TRUE(editor);
 
     QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QTabWidget>
@@ -26,6 +27,8 @@ using SqlPagesTest = WorkbenchTest;
 
 template <class T> void expectNamed(const TAppBuilder &w, const char *prefix, int n) {
     const QString name = QLatin1String(prefix) + QString::number(n);
+    // Reached by its name, as a command reaches it (which builds the page).
+    EXPECT_TRUE(qobject_cast<T *>(w.PageComponent(prefix, n))) << name.toStdString();
     const auto found = w.findChildren<T *>(name);
     EXPECT_EQ(found.size(), 1) << name.toStdString();
 }
@@ -56,8 +59,7 @@ TEST_F(SqlPagesTest, PageTenNamesEveryControlWithItsNumber) {
         expectNamed<QComboBox>(*w, combo, 10);
     expectNamed<da::DbMemo>(*w, "DBMemo", 10);
     expectNamed<QTableView>(*w, "DBGrid", 10);
-    EXPECT_EQ(w->findChild<QsciScintilla *>(QStringLiteral("SQLScript10"))->property("Tag").toInt(),
-              10);
+    EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 10)->property("Tag").toInt(), 10);
     EXPECT_TRUE(w->findChildren<QObject *>(QStringLiteral("q11")).isEmpty());
 }
 
@@ -66,7 +68,7 @@ TEST_F(SqlPagesTest, TheParameterGridComesBackFromItsStoredRows) {
     store(QStringLiteral("SQL1 - ParamNames"), QStringLiteral("Parameter\r\nid\r\n\r\n"));
     store(QStringLiteral("SQL1 - ParamValues"), QStringLiteral("Value\r\n5\r\n\r\nextra\r\n"));
     auto w = makeWindow();
-    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 1);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->fixedRows(), 1);
@@ -97,7 +99,7 @@ TEST_F(SqlPagesTest, AHeadingOnlyGridIsStoredAsCountZeroAndStaysCollapsed) {
               QStringLiteral("Parameter\r\n"));
     EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamValues")).toString(), QStringLiteral("Value\r\n"));
     auto w = makeWindow();
-    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 1);
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->maximumWidth(), 1);
 }
@@ -105,7 +107,7 @@ TEST_F(SqlPagesTest, AHeadingOnlyGridIsStoredAsCountZeroAndStaysCollapsed) {
 TEST_F(SqlPagesTest, ADamagedStoredCountDoesNotBuildAHugeGrid) {
     store(QStringLiteral("SQL1 - ParamCount"), QStringLiteral("2000000000"));
     auto w = makeWindow();
-    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 1);
     EXPECT_LE(grid->rowCount(), 10000);
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Parameter"));
 }
@@ -130,6 +132,44 @@ TEST_F(SqlPagesTest, TheParameterGridTakesUpItsCellsWhenFirstShown) {
     EXPECT_TRUE(grid.model()->setData(value, QStringLiteral("5")));
     EXPECT_EQ(grid.cell(1, 1), QStringLiteral("5"));
     EXPECT_EQ(grid.cell(0, 1), QStringLiteral("id"));
+}
+
+TEST_F(SqlPagesTest, PagesNeverShownHoldNoControlsAndWriteNothingBack) {
+    store(QStringLiteral("SQL Scripts count"), QStringLiteral("255"));
+    store(QStringLiteral("Page index"), QStringLiteral("3"));
+    store(QStringLiteral("SQL200 - Query"), QStringLiteral("select 200"));
+    store(QStringLiteral("SQL200 - ParamCount"), QStringLiteral("1"));
+    store(QStringLiteral("SQL200 - ParamNames"), QStringLiteral("Parameter\r\nn"));
+    store(QStringLiteral("SQL200 - ParamValues"), QStringLiteral("Value\r\n7"));
+    {
+        auto w = makeWindow();
+        closeWindow(*w); // the file in the form the window writes it
+    }
+    auto fileBytes = [this] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = fileBytes();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        auto w = makeWindow();
+        ASSERT_EQ(w->PC->count(), 256);
+        EXPECT_EQ(w->findChildren<QsciScintilla *>().size(), 1) << "only the shown page's editor";
+        EXPECT_EQ(w->findChildren<StringGrid *>().size(), 1);
+        EXPECT_EQ(w->findChildren<da::Query *>().size(), 255) << "every page's query";
+        closeWindow(*w);
+    }
+    EXPECT_EQ(fileBytes(), before) << "pages never shown wrote nothing";
+
+    // A command reaching a page's control finds it, built from the page's
+    // stored state.
+    auto w = makeWindow();
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 200);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 200)->text(),
+              QStringLiteral("select 200"));
+    EXPECT_EQ(grid->columnTexts(1), (QStringList{QStringLiteral("Value"), QStringLiteral("7")}));
+    EXPECT_EQ(w->findChildren<QsciScintilla *>().size(), 2);
 }
 
 } // namespace

@@ -43,25 +43,25 @@ TEST_F(WindowCreationTest, AnEmptyStoreGivesTheDefaults) {
     EXPECT_FALSE(w->TableFindEdit->isEnabled());
     EXPECT_TRUE(w->TableWordWarp->isChecked());
 
-    auto *editor = w->findChild<QsciScintilla *>(QStringLiteral("SQLScript1"));
+    auto *editor = w->PageControl<QsciScintilla>("SQLScript", 1);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("!"));
     EXPECT_EQ(editor->font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(editor->font().pointSize(), 8);
-    auto *errors = w->findChild<QTextEdit *>(QStringLiteral("Errors1"));
+    auto *errors = w->PageControl<QTextEdit>("Errors", 1);
     ASSERT_TRUE(errors);
     EXPECT_EQ(errors->font().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(errors->font().pointSize(), 8);
-    auto *grid = w->findChild<StringGrid *>(QStringLiteral("ParamGrid1"));
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 1);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->maximumWidth(), 1);
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Parameter"));
     EXPECT_EQ(grid->cell(1, 0), QStringLiteral("Value"));
-    EXPECT_FALSE(w->findChild<QCheckBox *>(QStringLiteral("cbEditable1"))->isChecked());
+    EXPECT_FALSE(w->PageControl<QCheckBox>("cbEditable", 1)->isChecked());
     EXPECT_FALSE(w->findChild<da::Query *>(QStringLiteral("q1"))->requestLive());
-    EXPECT_TRUE(w->findChild<QCheckBox *>(QStringLiteral("cbWordWarp1"))->isChecked());
-    auto *pages = w->findChild<QTabWidget *>(QStringLiteral("pcSQL1"));
+    EXPECT_TRUE(w->PageControl<QCheckBox>("cbWordWarp", 1)->isChecked());
+    auto *pages = w->PageControl<QTabWidget>("pcSQL", 1);
     ASSERT_TRUE(pages);
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tsScript1"));
     EXPECT_FALSE(pages->isTabVisible(1)) << "the result tab is hidden";
@@ -102,8 +102,8 @@ TEST_F(WindowCreationTest, StoredValuesChooseCountPageAliasAndBoxes) {
     EXPECT_EQ(w->DBBox->currentText(), QStringLiteral("B"));
     EXPECT_FALSE(w->TableWordWarp->isChecked());
     EXPECT_EQ(w->TableFilterEdit->text(), QStringLiteral("Year>2000"));
-    EXPECT_FALSE(w->findChild<QCheckBox *>(QStringLiteral("cbWordWarp1"))->isChecked());
-    EXPECT_FALSE(w->findChild<QCheckBox *>(QStringLiteral("cbEditable1"))->isChecked());
+    EXPECT_FALSE(w->PageControl<QCheckBox>("cbWordWarp", 1)->isChecked());
+    EXPECT_FALSE(w->PageControl<QCheckBox>("cbEditable", 1)->isChecked());
 }
 
 TEST_F(WindowCreationTest, ClosingWritesEveryValueAndALaterWindowReadsThemBack) {
@@ -111,18 +111,20 @@ TEST_F(WindowCreationTest, ClosingWritesEveryValueAndALaterWindowReadsThemBack) 
     store(QStringLiteral("SQL Scripts count"), QStringLiteral("2"));
     {
         auto w = makeWindow();
-        closeWindow(*w); // nothing changed: everything is written all the same
+        closeWindow(*w); // nothing changed: the window's values are written all the same
     }
     for (const char *name : {"DB", "Path", "Table - Filter", "Table - FindStr", "Table - Word warp",
-                             "Page index", "SQL1 - Query", "SQL2 - Query", "SQL2 - ParamCount",
-                             "SQL2 - ParamNames", "SQL2 - ParamValues", "SQL2 - Filter",
-                             "SQL2 - FindStr", "SQL2 - Word warp", "SQL2 - Editable"})
+                             "Page index", "SQL1 - Query", "SQL1 - ParamCount"})
         EXPECT_TRUE(isStored(QString::fromLatin1(name))) << name;
+    // Page 2 was never shown: it had nothing of its own to write.
+    for (const char *name :
+         {"SQL2 - Query", "SQL2 - ParamCount", "SQL2 - ParamNames", "SQL2 - ParamValues",
+          "SQL2 - Filter", "SQL2 - FindStr", "SQL2 - Word warp", "SQL2 - Editable"})
+        EXPECT_FALSE(isStored(QString::fromLatin1(name))) << name;
     EXPECT_EQ(stored(QStringLiteral("DB")).toString(), QStringLiteral("A"));
     EXPECT_EQ(stored(QStringLiteral("Path")).toString(), QStringLiteral("c:"));
     EXPECT_EQ(stored(QStringLiteral("SQL1 - Query")).toString(), QStringLiteral("!"));
     EXPECT_EQ(stored(QStringLiteral("Table - Word warp")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(stored(QStringLiteral("SQL2 - Editable")).toString(), QStringLiteral("0"));
 
     {
         auto w = makeWindow();
@@ -132,12 +134,12 @@ TEST_F(WindowCreationTest, ClosingWritesEveryValueAndALaterWindowReadsThemBack) 
         w->TableFindEdit->setText(QStringLiteral("Sm"));
         w->TableWordWarp->setChecked(false);
         w->PC->setCurrentIndex(2);
-        w->findChild<QsciScintilla *>(QStringLiteral("SQLScript1"))->setText(QString());
-        w->findChild<QsciScintilla *>(QStringLiteral("SQLScript2"))
+        w->PageControl<QsciScintilla>("SQLScript", 1)->setText(QString());
+        w->PageControl<QsciScintilla>("SQLScript", 2)
             ->setText(QStringLiteral(" \r\n\tselect *\r\nfrom books  \r\n"));
-        w->findChild<QLineEdit *>(QStringLiteral("Filter2"))->setText(QStringLiteral("id>2"));
-        w->findChild<QCheckBox *>(QStringLiteral("cbEditable2"))->setChecked(true);
-        w->findChild<QCheckBox *>(QStringLiteral("cbWordWarp2"))->setChecked(false);
+        w->PageControl<QLineEdit>("Filter", 2)->setText(QStringLiteral("id>2"));
+        w->PageControl<QCheckBox>("cbEditable", 2)->setChecked(true);
+        w->PageControl<QCheckBox>("cbWordWarp", 2)->setChecked(false);
         closeWindow(*w);
     }
     EXPECT_EQ(stored(QStringLiteral("Page index")).toString(), QStringLiteral("2"));
@@ -151,14 +153,14 @@ TEST_F(WindowCreationTest, ClosingWritesEveryValueAndALaterWindowReadsThemBack) 
     EXPECT_EQ(w->TableFindEdit->text(), QStringLiteral("Sm"));
     EXPECT_FALSE(w->TableWordWarp->isChecked());
     EXPECT_EQ(w->PC->currentIndex(), 2);
-    EXPECT_EQ(w->findChild<QsciScintilla *>(QStringLiteral("SQLScript1"))->text(), QString())
+    EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 1)->text(), QString())
         << "an empty script stays empty, not \"!\"";
-    EXPECT_EQ(w->findChild<QsciScintilla *>(QStringLiteral("SQLScript2"))->text(),
+    EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 2)->text(),
               QStringLiteral("select *\r\nfrom books"));
-    EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("Filter2"))->text(), QStringLiteral("id>2"));
-    EXPECT_TRUE(w->findChild<QCheckBox *>(QStringLiteral("cbEditable2"))->isChecked());
+    EXPECT_EQ(w->PageControl<QLineEdit>("Filter", 2)->text(), QStringLiteral("id>2"));
+    EXPECT_TRUE(w->PageControl<QCheckBox>("cbEditable", 2)->isChecked());
     EXPECT_TRUE(w->findChild<da::Query *>(QStringLiteral("q2"))->requestLive());
-    EXPECT_FALSE(w->findChild<QCheckBox *>(QStringLiteral("cbWordWarp2"))->isChecked());
+    EXPECT_FALSE(w->PageControl<QCheckBox>("cbWordWarp", 2)->isChecked());
 }
 
 TEST_F(WindowCreationTest, TheEditorKitKeepsItsSchemeInItsOwnGroup) {

@@ -3,6 +3,7 @@
 #include "kit/dialogs.h"
 #include "kit/settings_store.h"
 #include "kit/virtual_key.h"
+#include "sql_page.h"
 
 #include <velmoor/dataaccess/error.h>
 
@@ -27,7 +28,13 @@ TAppBuilder::~TAppBuilder() {
     // The pages go first: every control removed from the window afterwards
     // (the tool bar's) walks the window's focus chain, which the pages make
     // thousands of entries long.
+    PC->blockSignals(true);
     delete PC;
+    // The pages' tabs went with PC; their queries and records go now, while
+    // the data source they may be shown through is still there.
+    for (SqlPage *page : pages_)
+        delete page;
+    pages_.clear();
 }
 
 bool TAppBuilder::Connected() const {

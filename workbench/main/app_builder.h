@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -40,6 +41,7 @@ namespace velmoor::workbench {
 
 class HighlightScheme;
 class ImageList;
+class SqlPage;
 class StatusPanels;
 class StringGrid;
 
@@ -64,6 +66,10 @@ public:
     // --- SQL pages ------------------------------------------------------
     void CreateSQLPage(int N);
     void SaveSQLPage(int N);
+    // Page N (1 .. ScriptCount), or nullptr.
+    SqlPage *Page(int N) const;
+    // Removes the highest page, its tab and its query.
+    void RemoveLastSQLPage();
 
     // --- Page switching and connection -----------------------------------
     void PCChange();
@@ -212,7 +218,8 @@ public:
     QPointer<QCheckBox> CurWordWarp;
     QPointer<da::DbMemo> CurDBMemo;
 
-    // The component of SQL page N named prefix + N, or nullptr.
+    // The component of SQL page N named prefix + N, or nullptr; reaching a
+    // control of a page builds the page's controls.
     QObject *PageComponent(const char *prefix, int N) const;
     template <class T> T *PageControl(const char *prefix, int N) const {
         return qobject_cast<T *>(PageComponent(prefix, N));
@@ -248,6 +255,9 @@ private:
     void ShowError(std::exception_ptr error);
 
     bool closed_ = false;
+    std::vector<SqlPage *> pages_; // page N at N - 1; children of the window
+
+    friend class SqlPage; // builds its controls with the window's handlers
 };
 
 } // namespace velmoor::workbench

@@ -8,6 +8,7 @@
 #include "kit/settings_store.h"
 #include "page_names.h"
 #include "settings_names.h"
+#include "sql_page.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/query.h>
@@ -42,9 +43,10 @@ void TAppBuilder::mnOptClick(QObject *sender) {
             dialogs().chooseFont(this, first ? first->font() : FontDialog);
         if (!chosen)
             return;
+        // Pages not built yet take the stored font when they are.
         for (int n = 1; n <= ScriptCount; ++n)
-            if (auto *editor = PageControl<QsciScintilla>(pn::kScript, n))
-                editor->setFont(withFace(editor->font(), *chosen));
+            if (SqlPage *page = Page(n); page && page->built())
+                page->SQLScript->setFont(withFace(page->SQLScript->font(), *chosen));
         // The editors draw their text in the highlighting scheme's fonts.
         SMP->setFont(withFace(SMP->font(), *chosen));
         Settings->WriteString(s(names::kSqlFontName), chosen->family());
@@ -56,9 +58,10 @@ void TAppBuilder::mnOptClick(QObject *sender) {
         if (!chosen)
             return;
         for (int n = 1; n <= ScriptCount; ++n) {
-            auto *box = PageControl<QTextEdit>(pn::kErrors, n);
-            if (!box)
-                continue;
+            SqlPage *page = Page(n);
+            if (!page || !page->built())
+                continue; // built later with the stored font, and no text yet
+            QTextEdit *box = page->Errors;
             // The text comes back in the new font, all of it red.
             const QString text = box->toPlainText();
             box->clear();
@@ -87,18 +90,13 @@ void TAppBuilder::mnOptClick(QObject *sender) {
 }
 
 void TAppBuilder::SetScriptCount(int count) {
-    namespace pn = pagenames;
     for (int n = ScriptCount + 1; n <= count; ++n)
         CreateSQLPage(n);
     for (int n = ScriptCount; n > count; --n) {
         const int target = std::min(PC->currentIndex(), count);
         // Saved first, so that the page comes back if the count goes up again.
         SaveSQLPage(n);
-        auto *query = PageControl<da::Query>(pn::kQuery, n);
-        if (query && DS->dataSet() == query)
-            DS->setDataSet(nullptr);
-        delete PageControl<QWidget>(pn::kSheet, n);
-        delete query;
+        RemoveLastSQLPage();
         PC->setCurrentIndex(target);
     }
     ScriptCount = static_cast<std::uint8_t>(count);

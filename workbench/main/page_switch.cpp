@@ -7,6 +7,7 @@
 #include "data_views.h"
 #include "kit/string_grid.h"
 #include "page_names.h"
+#include "sql_page.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>
@@ -28,35 +29,37 @@
 namespace velmoor::workbench {
 
 void TAppBuilder::PCChange() {
-    namespace pn = pagenames;
     const int N = PC->currentIndex();
-    if (N > 0) {
-        CurQuery = PageControl<da::Query>(pn::kQuery, N);
-        CurScript = PageControl<QsciScintilla>(pn::kScript, N);
-        CurErrors = PageControl<QTextEdit>(pn::kErrors, N);
-        CurParamGrid = PageControl<StringGrid>(pn::kParamGrid, N);
-        CurEditable = PageControl<QCheckBox>(pn::kEditable, N);
-        CurDebug = PageControl<QCheckBox>(pn::kDebug, N);
-        CurScriptSheet = PageControl<QWidget>(pn::kScriptSheet, N);
-        CurResultSheet = PageControl<QWidget>(pn::kResultSheet, N);
-        CurPages = PageControl<QTabWidget>(pn::kPages, N);
-        CurExecBtn = PageControl<QToolButton>(pn::kExecScript, N);
-        CurHelpBtn = PageControl<QToolButton>(pn::kHelpSql, N);
-        CurFilterEdit = PageControl<QLineEdit>(pn::kFilter, N);
-        CurFindEdit = PageControl<QLineEdit>(pn::kFindEdit, N);
-        CurFindCombo = PageControl<QComboBox>(pn::kFindCombo, N);
-        CurFilterBtn = PageControl<QToolButton>(pn::kFilterBtn, N);
-        CurMemoCombo = PageControl<QComboBox>(pn::kMemoCombo, N);
-        CurDisplayMemo = PageControl<QCheckBox>(pn::kDisplayMemo, N);
-        CurWordWarp = PageControl<QCheckBox>(pn::kWordWarp, N);
-        CurDBMemo = PageControl<da::DbMemo>(pn::kDBMemo, N);
-        if (auto *grid = PageControl<QTableView>(pn::kDBGrid, N))
-            bindDataGrid(grid, DS);
+    // The shown page's controls, built when it is first shown; on the Table
+    // page the script references stay on SQL page 1.
+    SqlPage *page = Page(N > 0 ? N : 1);
+    if (page)
+        page->build();
+    if (N > 0 && page) {
+        CurQuery = page->q;
+        CurScript = page->SQLScript;
+        CurErrors = page->Errors;
+        CurParamGrid = page->ParamGrid;
+        CurEditable = page->cbEditable;
+        CurDebug = page->cbDebug;
+        CurScriptSheet = page->tsScript;
+        CurResultSheet = page->tsResult;
+        CurPages = page->pcSQL;
+        CurExecBtn = page->btnExecScript;
+        CurHelpBtn = page->btnHelpSQL;
+        CurFilterEdit = page->Filter;
+        CurFindEdit = page->FindEdit;
+        CurFindCombo = page->FindCombo;
+        CurFilterBtn = page->btnFilter;
+        CurMemoCombo = page->MemoCombo;
+        CurDisplayMemo = page->cbDisplayMemo;
+        CurWordWarp = page->cbWordWarp;
+        CurDBMemo = page->DBMemo;
+        bindDataGrid(page->DBGrid, DS);
         DS->setDataSet(CurQuery);
         // Before the window is visible the editor cannot take the focus;
         // that is of no matter.
-        if (CurScript)
-            CurScript->setFocus();
+        CurScript->setFocus();
     } else {
         DS->setDataSet(Table);
         CurFindCombo = TableFindCombo;
@@ -67,11 +70,11 @@ void TAppBuilder::PCChange() {
         CurWordWarp = TableWordWarp;
         CurDBMemo = TableDBMemo;
         CurFilterBtn = TableFilterBtn;
-        CurParamGrid = PageControl<StringGrid>(pn::kParamGrid, 1);
-        CurScript = PageControl<QsciScintilla>(pn::kScript, 1);
-        CurErrors = PageControl<QTextEdit>(pn::kErrors, 1);
-        CurExecBtn = PageControl<QToolButton>(pn::kExecScript, 1);
-        CurHelpBtn = PageControl<QToolButton>(pn::kHelpSql, 1);
+        CurParamGrid = page ? page->ParamGrid : nullptr;
+        CurScript = page ? page->SQLScript : nullptr;
+        CurErrors = page ? page->Errors : nullptr;
+        CurExecBtn = page ? page->btnExecScript : nullptr;
+        CurHelpBtn = page ? page->btnHelpSQL : nullptr;
     }
     ApplyEnabling();
 }
