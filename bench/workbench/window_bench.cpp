@@ -8,9 +8,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -49,17 +48,3 @@ void WindowCreateClose(benchmark::State &state) {
 BENCHMARK(WindowCreateClose)->Arg(1)->Arg(255)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The window reads and writes its settings here, not in the user's own.
-    QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    qputenv("VELMOOR_ALIASES", (settingsDir.path() + QStringLiteral("/aliases.ini")).toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

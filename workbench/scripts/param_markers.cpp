@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace velmoor::workbench {
 
 namespace {
@@ -33,58 +35,87 @@ bool isNameDelimiter(QChar c) {
 // Replaces every literal of one kind of quote by a blank, pairing quotes from
 // the left. Replacing the first literal and searching again from the start
 // finds the next pair right after it, since nothing before it holds a quote
-// any more; so one pass from the left gives the same text.
-QString blankLiterals(const QString &text, QChar quote) {
-    const qsizetype first = text.indexOf(quote);
-    if (first < 0)
-        return text;
-    QString out;
-    out.reserve(text.size());
-    qsizetype from = 0;
-    qsizetype open = first;
+// any more; so one pass from the left gives the same text. The text only
+// gets shorter, so it is rewritten in place: what is kept moves left, never
+// past what is still to be read, and no second text of the script's size is
+// made for each kind of quote.
+void blankLiterals(QString &text, QChar quote) {
+    qsizetype open = text.indexOf(quote);
+    if (open < 0)
+        return;
+    const qsizetype n = text.size();
+    QChar *const data = text.data();
+    qsizetype write = open; // everything before it is final
     while (open >= 0) {
         const qsizetype close = text.indexOf(quote, open + 1);
         if (close < 0)
             break; // an unmatched quote stays, with the rest of the text
-        out.append(QStringView(text).mid(from, open - from));
-        out.append(QLatin1Char(' '));
-        from = close + 1;
-        open = text.indexOf(quote, from);
+        data[write++] = QLatin1Char(' ');
+        const qsizetype next = text.indexOf(quote, close + 1);
+        const qsizetype kept = (next < 0 ? n : next) - (close + 1);
+        std::memmove(data + write, data + close + 1, size_t(kept) * sizeof(QChar));
+        write += kept;
+        open = next;
     }
-    out.append(QStringView(text).mid(from));
-    return out;
+    if (open >= 0) { // from the unmatched quote on, unchanged
+        std::memmove(data + write, data + open, size_t(n - open) * sizeof(QChar));
+        write += n - open;
+    }
+    text.truncate(write);
 }
 
 } // namespace
 
 QString ScanText(const QString &editorText) {
-    QString scan;
-    scan.reserve(editorText.size() + 1);
-    const qsizetype n = editorText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = editorText[i];
+    // Written through a pointer into a buffer of the full size: appending
+    // character by character cost a capacity check per character and was a
+    // fifth of a keystroke in a long script. A CR LF gives one blank, so the
+    // text can only get shorter; the final blank takes the one spare place.
+    QString scan(editorText.size() + 1, Qt::Uninitialized);
+    QChar *out = scan.data();
+    const QChar *in = editorText.constData();
+    const QChar *const end = in + editorText.size();
+    if (!editorText.contains(QLatin1Char('\r'))) {
+        // Lines ended by LF alone, as the editor keeps them here: one blank
+        // per LF, character for character, in a loop the compiler vectorises.
+        const char16_t *from = reinterpret_cast<const char16_t *>(in);
+        char16_t *to = reinterpret_cast<char16_t *>(out);
+        for (qsizetype i = 0; i < editorText.size(); ++i)
+            to[i] = from[i] == u'\n' ? u' ' : from[i];
+        to[editorText.size()] = u' ';
+        return scan;
+    }
+    while (in < end) {
+        const QChar c = *in++;
         if (c == QLatin1Char('\r')) {
-            scan.append(QLatin1Char(' '));
-            if (i + 1 < n && editorText[i + 1] == QLatin1Char('\n'))
-                ++i; // CR LF is one line break
+            *out++ = QLatin1Char(' ');
+            if (in < end && *in == QLatin1Char('\n'))
+                ++in; // CR LF is one line break
         } else if (c == QLatin1Char('\n')) {
-            scan.append(QLatin1Char(' '));
+            *out++ = QLatin1Char(' ');
         } else {
-            scan.append(c);
+            *out++ = c;
         }
     }
-    scan.append(QLatin1Char(' '));
+    *out++ = QLatin1Char(' ');
+    scan.truncate(out - scan.constData());
     return scan;
 }
 
 QString BlankQuotedLiterals(const QString &scanText) {
-    return blankLiterals(blankLiterals(scanText, QLatin1Char('\'')), QLatin1Char('"'));
+    QString text = scanText;
+    blankLiterals(text, QLatin1Char('\''));
+    blankLiterals(text, QLatin1Char('"'));
+    return text;
 }
 
 QString NextParamName(const QString &text, qsizetype &position) {
     const qsizetype n = text.size();
-    for (qsizetype i = qMax<qsizetype>(position, 0); i < n; ++i) {
-        if (text[i] != QLatin1Char(':') || i + 1 >= n || endsBeforeName(text[i + 1]))
+    // From colon to colon: the search for the next one is much faster than
+    // looking at every character in a long script.
+    for (qsizetype i = text.indexOf(QLatin1Char(':'), qMax<qsizetype>(position, 0)); i >= 0;
+         i = text.indexOf(QLatin1Char(':'), i + 1)) {
+        if (i + 1 >= n || endsBeforeName(text[i + 1]))
             continue;
         qsizetype end = i + 1;
         while (end < n && !isNameDelimiter(text[end]))
@@ -100,7 +131,10 @@ QString NextParamName(const QString &text, qsizetype &position) {
 }
 
 QStringList ParamMarkers(const QString &editorText) {
-    const QString text = BlankQuotedLiterals(ScanText(editorText));
+    // The scan text is blanked where it stands, without a copy.
+    QString text = ScanText(editorText);
+    blankLiterals(text, QLatin1Char('\''));
+    blankLiterals(text, QLatin1Char('"'));
     QStringList names;
     qsizetype position = 0;
     for (;;) {
