@@ -1,11 +1,26 @@
-// The script page's text rules on long scripts: the parameter grid rebuilt
-// after a change (editor text to filled grid, through the window), one
-// typed character in a long script, and comment stripping; each next to its
-// step-by-step transcription (tests/workbench/scripts) on the same text.
+// The script page's text rules on long scripts, each next to its
+// step-by-step transcription (tests/workbench/scripts) on the same text:
 //
-// The scripts are realistic SQL of 1,000 and 10,000 lines (about 50 and
-// 500 KB, one marker in ten lines) with literals in several scripts, line
-// and block comments, casts and assignments.
+//   ScriptChangeWhole        text set into the editor, its change rebuilding
+//                            the grid, the frame's events
+//   ScriptChangeHandler      the change handler alone (editor text read, grid
+//                            rebuilt) and the frame; against
+//   ScriptChangeTranscribed  the same with the step-by-step rebuild
+//   RebuildParamGrid         the grid rebuilt from a text; against
+//   RebuildTranscribed       the step-by-step rebuild on the grid's lists
+//   TypeOneCharacter         one letter typed or taken away in the middle of
+//                            the long script, grid and frame included
+//   StripCommentsFast        comment stripping; against
+//   StripCommentsTranscribed the step-by-step one
+//
+// What should hold: 10,000 lines within 12 times the 1,000-line figure, the
+// rebuild at least 100 times faster than its transcription at 10,000 lines,
+// a keystroke under one frame (16 ms), and StripComments at least 100 times
+// faster than its transcription.
+//
+// The scripts are realistic SQL of 1,000 and 10,000 lines (about 47 and
+// 470 KB in UTF-8, one marker in ten lines) with literals in several scripts,
+// line and block comments, casts and assignments.
 #include "literal_transcription.h"
 
 #include "kit/string_grid.h"
@@ -194,6 +209,8 @@ void RebuildTranscribed(benchmark::State &state) {
     const QString text = script(int(state.range(0)));
     transcribed::Grid grid{{u"Parameter"_s}, {u"Value"_s}};
     grid = transcribed::RebuildGrid(grid, text);
+    if (grid.names.mid(1) != ParamMarkers(text))
+        state.SkipWithError("the fast and the step-by-step markers differ");
     for (auto _ : state)
         benchmark::DoNotOptimize(transcribed::RebuildGrid(grid, text));
     setCounters(state, text);
@@ -235,6 +252,8 @@ BENCHMARK(StripCommentsFast)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 
 void StripCommentsTranscribed(benchmark::State &state) {
     const QString text = script(int(state.range(0)));
+    if (transcribed::StripComments(text) != StripComments(text))
+        state.SkipWithError("the fast and the step-by-step stripping differ");
     for (auto _ : state)
         benchmark::DoNotOptimize(transcribed::StripComments(text));
     setCounters(state, text);
