@@ -4,9 +4,12 @@
 
 #include <QStatusBar>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
+class QPainter;
+class QRect;
 
 namespace velmoor::workbench {
 
@@ -21,6 +24,10 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString &text);
     int panelWidth(int index) const;
+    // Appends a panel that shows no text: draw paints it, inside its frame,
+    // whenever it needs painting. Returns its index.
+    using DrawPanel = std::function<void(QPainter &painter, int index, const QRect &rect)>;
+    int addDrawnPanel(int width, DrawPanel draw);
     // Places widget inside panel index, filling it.
     void hostWidget(int index, QWidget *widget);
 

@@ -28,6 +28,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QPainter;
+class QRect;
 class QProgressBar;
 class QsciScintilla;
 class QTabWidget;
@@ -92,6 +94,13 @@ public:
     void MemoWordWarp();
     void SaveDataBtnClick();
     void StopBtnClick();
+    // Panel 5 of SB is drawn here: the image of the hidden progress bar PB.
+    void SBDrawPanel(QPainter &painter, int panel, const QRect &rect);
+    // An export is writing the shown data set to a file. The commands that
+    // would change, move or close that data set (page switch, table choice,
+    // execute, connect, refresh, empty, filter, find) are disabled meanwhile
+    // and do nothing when reached by a key.
+    bool ExportRunning() const { return exportRunning_; }
 
     // --- Script commands -------------------------------------------------
     void ExecuteSQL();
@@ -258,6 +267,12 @@ private:
     std::vector<SqlPage *> pages_; // page N at N - 1; children of the window
 
     friend class SqlPage; // builds its controls with the window's handlers
+
+    // The table browser's export: whether one runs, and the page it shows.
+    bool exportRunning_ = false;
+    int exportPage_ = 0;
+    // The memo view of the page whose Display check box is sender.
+    da::DbMemo *MemoOf(QObject *sender) const;
 };
 
 } // namespace velmoor::workbench

@@ -83,6 +83,9 @@ void TAppBuilder::SetConnectLook(bool connected) {
 }
 
 void TAppBuilder::ConnectBtnClick() {
+    // Disconnecting would close the data set an export is writing.
+    if (ExportRunning())
+        return;
     if (Connected()) {
         DB->setConnected(false);
         TableBox->clear();
@@ -103,7 +106,11 @@ void TAppBuilder::ConnectBtnClick() {
             // Everything is read before anything is shown, so that a connect
             // that fails at any step leaves the window exactly as it was.
             opened = &session.openDatabase(alias);
-            const QStringList tables = session.tableNames(alias);
+            QStringList tables = session.tableNames(alias);
+            // SQLite's schema table is no table of the user's: a database
+            // without tables leaves the list empty.
+            if (opened->kind() == da::DatabaseKind::SQLite)
+                tables.removeAll(QStringLiteral("sqlite_master"));
             const QStringList params = session.aliasParams(alias);
 
             DB = opened;

@@ -1,5 +1,6 @@
 #include "data_views.h"
 
+#include "grid_colours.h"
 #include "kit/dialogs.h"
 
 #include <velmoor/dataaccess/data_set.h>
@@ -22,6 +23,7 @@ QTableView *makeDataGrid(da::DataSource *source, QWidget *parent) {
     grid->verticalHeader()->setDefaultSectionSize(18);
     // No tab stop: the grid takes the focus only from a click.
     grid->setFocusPolicy(Qt::ClickFocus);
+    colourByFieldType(grid);
     return grid;
 }
 
@@ -46,6 +48,10 @@ da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent)
         dialogs().message(memo->window(), message);
     });
     memo->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    // A new memo view has no scroll bars; its Word warp box decides them
+    // from the first click on.
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Collapsed until the user asks to see a memo field.
     memo->setMinimumWidth(0);
     memo->setMaximumWidth(1);

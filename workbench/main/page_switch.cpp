@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -29,6 +30,15 @@
 namespace velmoor::workbench {
 
 void TAppBuilder::PCChange() {
+    // The page of a running export stays shown until it ends, so that DS
+    // keeps the data set being written.
+    if (ExportRunning()) {
+        if (PC->currentIndex() != exportPage_) {
+            const QSignalBlocker block(PC);
+            PC->setCurrentIndex(exportPage_);
+        }
+        return;
+    }
     const int N = PC->currentIndex();
     // The shown page's controls, built when it is first shown; on the Table
     // page the script references stay on SQL page 1.

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -90,6 +91,11 @@ void TAppBuilder::BuildWindow() {
 
     BuildStatusBar();
     layout->addWidget(SB);
+
+    // The record count in the status bar follows whatever DS shows.
+    const auto count = [this] { Guarded([this] { DSDataChange(); }); };
+    connect(DS, &da::DataSource::dataChange, this, count);
+    connect(DS, &da::DataSource::dataSetChanged, this, count);
 }
 
 void TAppBuilder::BuildMenus() {
@@ -235,16 +241,17 @@ void TAppBuilder::BuildStatusBar() {
     SB->addPanel(100, Qt::AlignLeft);
     SB->addPanel(80, Qt::AlignRight);
     SB->addPanel(80, Qt::AlignLeft);
-    const int progressPanel = SB->addPanel(223, Qt::AlignLeft);
-
-    // The export's progress shows in the last panel.
-    PB = new QProgressBar;
+    // The export's progress: the hidden bar PB is painted into the last
+    // panel whenever that panel is drawn.
+    SB->addDrawnPanel(223, [this](QPainter &painter, int panel, const QRect &rect) {
+        SBDrawPanel(painter, panel, rect);
+    });
+    PB = new QProgressBar(SB);
     PB->setObjectName(QStringLiteral("PB"));
+    PB->hide();
     PB->setRange(0, 100);
     PB->setValue(0);
     PB->setTextVisible(false);
-    PB->setFixedSize(174, 16);
-    SB->hostWidget(progressPanel, PB);
 }
 
 } // namespace velmoor::workbench

@@ -1,0 +1,253 @@
+// "Save data to file": the shown data set written to a TAB-separated text
+// file, one line per record, with progress in the status bar and Stop.
+
+#include "app_builder.h"
+
+#include "export_progress.h"
+#include "kit/dialogs.h"
+#include "kit/status_panels.h"
+#include "scripts/folder_rule.h"
+
+#include <velmoor/dataaccess/data_set.h>
+#include <velmoor/dataaccess/data_source.h>
+#include <velmoor/dataaccess/error.h>
+#include <velmoor/dataaccess/field_type.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <utility>
+#include <vector>
+
+namespace velmoor::workbench {
+
+namespace {
+
+constexpr int kSavingPanel = 4;
+constexpr int kProgressPanel = 5;
+// Index of "Data files (*.dat)" in the save dialog's filter list.
+constexpr int kDataFilter = 4;
+// Lines are gathered and written in blocks of about this size.
+constexpr qsizetype kWriteBlock = qsizetype(1) << 20;
+
+// The export file. Lines are gathered in memory and written in blocks; only
+// whole lines are ever written, so that a failure in the middle of a record
+// leaves the file with the lines before it.
+class ExportFile {
+public:
+    explicit ExportFile(const QString &path) : file_(path) {
+        // Created anew, an existing file replaced; unbuffered, since the
+        // lines come in blocks already.
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            throw da::Error(QStringLiteral("Cannot create file ") + path + QStringLiteral(": ") +
+                            file_.errorString());
+        buffer_.reserve(kWriteBlock + kWriteBlock / 4);
+    }
+
+    void append(QByteArrayView bytes) { buffer_.append(bytes.data(), bytes.size()); }
+    void append(char c) { buffer_.append(c); }
+    // Ends the line (CR LF) and counts it as whole.
+    void endLine() {
+        buffer_.append("\r\n", 2);
+        whole_ = buffer_.size();
+        if (whole_ >= kWriteBlock)
+            writeWhole();
+    }
+    // Drops a line begun and not ended, then writes the rest.
+    void finish() {
+        buffer_.truncate(whole_);
+        writeWhole();
+    }
+    // Closes the file; a failure is reported as an error text, empty when none.
+    QString close() {
+        file_.close();
+        return file_.error() == QFileDevice::NoError ? QString() : file_.errorString();
+    }
+
+private:
+    void writeWhole() {
+        const qint64 written = file_.write(buffer_.constData(), whole_);
+        if (written != whole_)
+            throw da::Error(QStringLiteral("Cannot write to ") + file_.fileName() +
+                            QStringLiteral(": ") + file_.errorString());
+        buffer_.remove(0, whole_);
+        whole_ = 0;
+    }
+
+    QFile file_;
+    QByteArray buffer_;
+    qsizetype whole_ = 0; // bytes of buffer_ that make whole lines
+};
+
+// Binary fields go out as their raw bytes; the text conversion of every
+// other field is the layer's, as UTF-8.
+bool isBinary(da::FieldType type) {
+    switch (type) {
+    case da::ftBlob:
+    case da::ftGraphic:
+    case da::ftBytes:
+    case da::ftVarBytes:
+    case da::ftTypedBinary:
+    case da::ftParadoxOle:
+    case da::ftDBaseOle:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The commands that would change, move or close the exported data set are
+// disabled while the export runs and come back as they were. The tool bar's
+// Stop and the window's painting stay.
+class ExportFreeze {
+public:
+    ExportFreeze(std::initializer_list<QWidget *> widgets,
+                 std::initializer_list<QAction *> actions) {
+        for (QWidget *w : widgets)
+            if (w) {
+                widgets_.emplace_back(w, w->isEnabled());
+                w->setEnabled(false);
+            }
+        for (QAction *a : actions)
+            if (a) {
+                actions_.emplace_back(a, a->isEnabled());
+                a->setEnabled(false);
+            }
+    }
+    ~ExportFreeze() {
+        for (auto &[w, on] : widgets_)
+            if (w)
+                w->setEnabled(on);
+        for (auto &[a, on] : actions_)
+            if (a)
+                a->setEnabled(on);
+    }
+    ExportFreeze(const ExportFreeze &) = delete;
+    ExportFreeze &operator=(const ExportFreeze &) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QWidget>, bool>> widgets_;
+    std::vector<std::pair<QPointer<QAction>, bool>> actions_;
+};
+
+// The data set, still there and open; a data set closed or destroyed under
+// the export ends it as a failure.
+da::DataSet &stillOpen(const QPointer<da::DataSet> &ds) {
+    if (!ds || !ds->active())
+        throw da::Error(QStringLiteral("The data set was closed during the export"));
+    return *ds;
+}
+
+} // namespace
+
+void TAppBuilder::SaveDataBtnClick() {
+    // One export at a time; and only an open data set can be written.
+    if (ExportRunning())
+        return;
+    QPointer<da::DataSet> ds = DS->dataSet();
+    if (!ds || !ds->active())
+        return;
+
+    SaveDialog.filterIndex = kDataFilter;
+    SaveDialog.initialDir = LastDir;
+    const std::optional<QString> path = dialogs().saveFile(this, SaveDialog);
+    if (!path)
+        return;
+    // A file that cannot be created raises here; nothing has changed yet.
+    ExportFile out(*path);
+
+    QString closeError;
+    {
+        // Cleared however the block is left.
+        struct Running {
+            bool &flag;
+            explicit Running(bool &f) : flag(f) { flag = true; }
+            ~Running() { flag = false; }
+        } running(exportRunning_);
+        exportPage_ = PC->currentIndex();
+        ExportFreeze freeze({PC, DBBox, ConnectBtn, RefreshBtn, SaveDataBtn},
+                            {mnConnect, mnRefresh, mnSaveData2File, mnExecute,
+                             mnTable->menuAction(), mnSQLCnt, SQLScripts});
+        bool controlsOff = false;
+        try {
+            da::DataSet &set = stillOpen(ds);
+            set.first();
+            // One step for the header, one per record.
+            ExportProgress progress(PB, SB, set.recordCount() + 1, SB->panelWidth(kProgressPanel));
+            SB->setPanelText(kSavingPanel, QStringLiteral("Saving: "));
+            StopFlag = false;
+            StopBtn->setEnabled(true);
+
+            const int fields = set.fieldCount();
+            std::vector<bool> binary(static_cast<std::size_t>(fields), false);
+            for (int i = 0; i < fields; ++i) {
+                if (i > 0)
+                    out.append('\t');
+                out.append(set.field(i).name().toUtf8());
+                binary[size_t(i)] = isBinary(set.field(i).dataType());
+            }
+            out.endLine();
+            progress.step();
+
+            // The grid does not follow the cursor while it walks.
+            set.disableControls();
+            controlsOff = true;
+            QByteArray scratch;
+            // The event loop runs inside progress.step(): the data set is
+            // looked up again after every record.
+            while (!stillOpen(ds).eof()) {
+                if (StopFlag)
+                    break; // at a record boundary; the cursor on the next one
+                for (int i = 0; i < fields; ++i) {
+                    if (i > 0)
+                        out.append('\t');
+                    if (binary[size_t(i)]) {
+                        const QVariant v = ds->fieldValue(i);
+                        if (v.typeId() == QMetaType::QByteArray) {
+                            out.append(v.toByteArray());
+                            continue;
+                        }
+                    }
+                    // NULL gives the empty text; TAB, CR and LF go unchanged.
+                    out.append(ds->fieldUtf8(i, scratch));
+                }
+                out.endLine();
+                ds->next();
+                progress.step();
+            }
+            out.finish();
+        } catch (const std::exception &) {
+            // The lines already written stay; the cause is not shown.
+            try {
+                out.finish();
+            } catch (const std::exception &) {
+                // The file cannot take more; what it holds stays.
+            }
+            dialogs().message(this, QStringLiteral("Ошибка экспорта в файл !!!"));
+        }
+        StopBtn->setEnabled(false);
+        closeError = out.close();
+        LastDir = FolderOf(*path);
+        OpenDialog.initialDir = LastDir;
+        if (controlsOff && ds)
+            ds->enableControls();
+        PB->setValue(0);
+        SB->update();
+        SB->setPanelText(kSavingPanel, QString());
+    }
+    // The clean-up ran; a file that could not be closed is still reported.
+    if (!closeError.isEmpty())
+        throw da::Error(closeError);
+}
+
+// The export polls the flag between records.
+void TAppBuilder::StopBtnClick() {
+    StopFlag = true;
+}
+
+} // namespace velmoor::workbench

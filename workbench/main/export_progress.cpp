@@ -1,0 +1,55 @@
+#include "export_progress.h"
+
+#include "app_builder.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QProgressBar>
+
+#include <algorithm>
+
+namespace velmoor::workbench {
+
+namespace {
+
+// The panel that shows the export's progress.
+constexpr int kProgressPanel = 5;
+// The longest the event loop waits during an export, so Stop answers.
+constexpr qint64 kEventsEveryMs = 50;
+// Records between two looks at the clock (reading it costs more than a
+// record's bookkeeping).
+constexpr qint64 kClockEvery = 32;
+
+} // namespace
+
+void TAppBuilder::SBDrawPanel(QPainter &painter, int panel, const QRect &rect) {
+    if (panel != kProgressPanel)
+        return;
+    // PB itself stays hidden; its image is what the panel shows.
+    PB->setGeometry(rect);
+    PB->render(&painter, rect.topLeft());
+}
+
+ExportProgress::ExportProgress(QProgressBar *bar, QWidget *statusBar, int steps, int width)
+    : bar_(bar), statusBar_(statusBar), steps_(std::max(1, steps)), width_(std::max(1, width)) {
+    bar_->setValue(0);
+    bar_->setMaximum(int(steps_));
+    sinceEvents_.start();
+}
+
+void ExportProgress::step() {
+    ++value_;
+    const qint64 pixels = std::min(value_, steps_) * width_ / steps_;
+    const bool grown = pixels != drawn_;
+    if (grown) {
+        drawn_ = pixels;
+        bar_->setValue(int(std::min(value_, steps_)));
+        statusBar_->update();
+    }
+    if (grown || (value_ % kClockEvery == 0 && sinceEvents_.hasExpired(kEventsEveryMs))) {
+        QCoreApplication::processEvents();
+        sinceEvents_.restart();
+    }
+}
+
+} // namespace velmoor::workbench

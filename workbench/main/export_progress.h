@@ -1,0 +1,33 @@
+// The export's progress in the status bar: the hidden bar PB, painted into
+// the last panel, and the event loop let run while the export walks.
+#pragma once
+
+#include <QElapsedTimer>
+
+class QProgressBar;
+class QWidget;
+
+namespace velmoor::workbench {
+
+// Steps PB once per line written. What the user sees and how soon Stop
+// answers are those of repainting and running the event loop after every
+// record, at a fraction of the cost: the status bar is repainted only when
+// the drawn bar grows by a pixel, and the event loop runs then and at
+// least every 50 ms.
+class ExportProgress {
+public:
+    // bar's range is 0..steps; its drawn width is width pixels.
+    ExportProgress(QProgressBar *bar, QWidget *statusBar, int steps, int width);
+    void step();
+
+private:
+    QProgressBar *bar_;
+    QWidget *statusBar_;
+    qint64 value_ = 0;
+    qint64 steps_;
+    qint64 width_;
+    qint64 drawn_ = 0; // pixels of the bar last drawn
+    QElapsedTimer sinceEvents_;
+};
+
+} // namespace velmoor::workbench
