@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -46,21 +47,29 @@ public:
         if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw da::Error(QStringLiteral("Cannot create file ") + path + QStringLiteral(": ") +
                             file_.errorString());
-        buffer_.reserve(kWriteBlock + kWriteBlock / 4);
+        reserve(kWriteBlock + kWriteBlock / 4);
     }
 
-    void append(QByteArrayView bytes) { buffer_.append(bytes.data(), bytes.size()); }
-    void append(char c) { buffer_.append(c); }
+    // A plain copy into room kept ahead: this runs for every value of
+    // millions of records.
+    void append(QByteArrayView bytes) {
+        if (used_ + bytes.size() > room_)
+            reserve(2 * (used_ + bytes.size()));
+        if (!bytes.isEmpty())
+            std::memcpy(data_ + used_, bytes.data(), size_t(bytes.size()));
+        used_ += bytes.size();
+    }
+    void append(char c) { append(QByteArrayView(&c, 1)); }
     // Ends the line (CR LF) and counts it as whole.
     void endLine() {
-        buffer_.append("\r\n", 2);
-        whole_ = buffer_.size();
+        append(QByteArrayView("\r\n", 2));
+        whole_ = used_;
         if (whole_ >= kWriteBlock)
             writeWhole();
     }
     // Drops a line begun and not ended, then writes the rest.
     void finish() {
-        buffer_.truncate(whole_);
+        used_ = whole_;
         writeWhole();
     }
     // Closes the file; a failure is reported as an error text, empty when none.
@@ -70,18 +79,28 @@ public:
     }
 
 private:
+    void reserve(qsizetype room) {
+        buffer_.resize(room);
+        data_ = buffer_.data();
+        room_ = room;
+    }
     void writeWhole() {
-        const qint64 written = file_.write(buffer_.constData(), whole_);
+        const qint64 written = file_.write(data_, whole_);
         if (written != whole_)
             throw da::Error(QStringLiteral("Cannot write to ") + file_.fileName() +
                             QStringLiteral(": ") + file_.errorString());
-        buffer_.remove(0, whole_);
+        // The start of a line not yet ended moves to the front.
+        std::memmove(data_, data_ + whole_, size_t(used_ - whole_));
+        used_ -= whole_;
         whole_ = 0;
     }
 
     QFile file_;
     QByteArray buffer_;
-    qsizetype whole_ = 0; // bytes of buffer_ that make whole lines
+    char *data_ = nullptr;
+    qsizetype room_ = 0;
+    qsizetype used_ = 0;  // bytes of buffer_ in use
+    qsizetype whole_ = 0; // of them, the bytes that make whole lines
 };
 
 // Binary fields go out as their raw bytes; the text conversion of every

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace velmoor::workbench {
@@ -190,7 +191,12 @@ void TAppBuilder::DSDataChange() {
     // count runs in the background and CountKnown brings us back here.
     const int count = ds->knownRecordCount();
     if (count < 0) {
-        ds->requestRecordCount();
+        // Asked for once the event loop runs again, so that the count's
+        // work does not compete with painting the first rows.
+        QTimer::singleShot(0, ds, [ds] {
+            if (ds->active())
+                ds->requestRecordCount();
+        });
         SB->setPanelText(kCountPanel, QString());
         return;
     }
