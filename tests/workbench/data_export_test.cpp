@@ -10,11 +10,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -297,6 +301,29 @@ TEST_P(DataExportTest, CancellingTheDialogWritesNothing) {
     EXPECT_TRUE(answers_->messages.isEmpty());
     EXPECT_EQ(w->LastDir, QStringLiteral("c:"));
     expectIdle();
+}
+
+// The bar itself stays hidden; the last panel shows its image.
+TEST_F(WorkbenchTest, TheProgressPanelShowsTheHiddenBar) {
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    const QList<QLabel *> panels = w->SB->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panels.size(), 6);
+    QLabel *last = panels.last();
+    const auto panelImage = [&] {
+        w->SB->update();
+        QCoreApplication::processEvents();
+        return w->SB->grab(last->geometry()).toImage();
+    };
+    w->PB->setMaximum(10);
+    w->PB->setValue(0);
+    const QImage empty = panelImage();
+    w->PB->setValue(10);
+    const QImage full = panelImage();
+    EXPECT_NE(empty, full);
+    EXPECT_TRUE(w->PB->isHidden());
+    EXPECT_EQ(w->PB->geometry(), last->contentsRect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DataExportTest,
