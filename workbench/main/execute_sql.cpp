@@ -95,6 +95,10 @@ void TAppBuilder::ExecuteSQL() {
     clock.start();
     if (!CurQuery || !CurScript || !CurParamGrid || !CurErrors || !CurPages)
         return; // no SQL page to run
+    // The shown data set is being written to a file; closing it now would
+    // mix two data sets in one file.
+    if (ExportRunning())
+        return;
     da::Query &query = *CurQuery;
     query.close();
     query.setRequestLive(CurEditable && CurEditable->isChecked());
