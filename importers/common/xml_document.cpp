@@ -1,85 +1,13 @@
+// The conversions of the texts the XML layer hands out, the same for both
+// back ends: their trees hold UTF-8, a code-page document's bytes as the
+// characters U+0000 to U+00FF.
 #include "common/xml_document.h"
-
-#include <pugixml.hpp>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmoor::importers {
 
-struct XmlDocument::Parsed {
-    pugi::xml_document doc;
-};
-
 namespace {
 
-// No book description comes near this; a larger file is refused before any
-// of it is read, rather than filling memory and failing later.
-constexpr std::size_t kMaxDocumentSize = std::size_t(1) << 30;
-
-// Reads a whole regular file into memory that pugixml may own afterwards.
-// Opened read-only; anything but a regular file of at most kMaxDocumentSize
-// bytes counts as unreadable.
-bool readWholeFile(const char *fileName, char *&data, std::size_t &size) {
-    if (!fileName || !*fileName)
-        return false;
-    const int fd = ::open(fileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<unsigned long long>(st.st_size) <= kMaxDocumentSize;
-    size = ok ? static_cast<std::size_t>(st.st_size) : 0;
-    data =
-        ok ? static_cast<char *>(pugi::get_memory_allocation_function()(size ? size : 1)) : nullptr;
-    ok = ok && data;
-    std::size_t got = 0;
-    while (ok && got < size) {
-        const ssize_t n = ::read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        got += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ::close(fd);
-    if (!ok && data) {
-        pugi::get_memory_deallocation_function()(data);
-        data = nullptr;
-    }
-    return ok;
-}
-
-pugi::xml_encoding pugiEncoding(DocumentEncoding e) {
-    switch (e) {
-    case DocumentEncoding::Utf8:
-        return pugi::encoding_utf8;
-    case DocumentEncoding::Utf16Le:
-        return pugi::encoding_utf16_le;
-    case DocumentEncoding::Utf16Be:
-        return pugi::encoding_utf16_be;
-    default:
-        // Latin-1 maps every byte to one character, so all bytes survive the
-        // parse and are turned into code-page text afterwards.
-        return pugi::encoding_latin1;
-    }
-}
-
-// Exactly one top-level element and no text beside it.
-bool hasSingleRoot(const pugi::xml_document &doc) {
-    int elements = 0;
-    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_element)
-            ++elements;
-        else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
-            return false;
-    }
-    return elements == 1;
-}
-
-// Decodes one UTF-8 sequence of pugixml's internal text; broken bytes are
+// Decodes one UTF-8 sequence of the tree's text; broken bytes are
 // taken one at a time for what they are.
 char32_t nextCodePoint(std::string_view s, std::size_t &i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -101,39 +29,6 @@ bool isAscii(std::string_view s) {
 }
 
 } // namespace
-
-XmlDocument::XmlDocument(const codepage::CodePage &codePage) : codePage_(codePage) {}
-
-XmlDocument::~XmlDocument() = default;
-
-bool XmlDocument::load(const char *fileName) {
-    parsed_.reset();
-    char *data = nullptr;
-    std::size_t size = 0;
-    if (!readWholeFile(fileName, data, size))
-        return false;
-    const DocumentEncoding encoding = recogniseEncoding(std::string_view(data, size));
-    if (encoding == DocumentEncoding::Unsupported) {
-        pugi::get_memory_deallocation_function()(data);
-        return false;
-    }
-    auto parsed = std::make_unique<Parsed>();
-    // pugixml owns data from here on, whatever the outcome. As a fragment it
-    // keeps text beside the top-level element, which a document must not have.
-    const pugi::xml_parse_result result = parsed->doc.load_buffer_inplace_own(
-        data, size, pugi::parse_default | pugi::parse_comments | pugi::parse_fragment,
-        pugiEncoding(encoding));
-    if (!result || !hasSingleRoot(parsed->doc))
-        return false;
-    unicode_ = encoding != DocumentEncoding::CodePage;
-    fileSize_ = size;
-    parsed_ = std::move(parsed);
-    return true;
-}
-
-XmlNode XmlDocument::root() const {
-    return parsed_ ? XmlNode(parsed_->doc.document_element().internal_object()) : XmlNode();
-}
 
 std::string XmlDocument::rawText(std::string_view text) const {
     TextBuffer out;

@@ -1,21 +1,36 @@
 // A node of a loaded XML document, offering just what the readers use. Names,
-// value texts and attribute texts come back in the document's internal form;
-// XmlDocument turns them into 8-bit or Unicode text.
+// value texts and attribute texts come back in the document's internal form
+// (UTF-8; in a code-page document each byte of the file one character up to
+// U+00FF); XmlDocument turns them into 8-bit or Unicode text.
+//
+// Two back ends give the same answers, chosen at build time: pugixml's tree,
+// or (VELMOOR_XML_XMLLITE, for Windows) a tree of our own filled from
+// Windows' XmlLite reader.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
+#ifdef VELMOOR_XML_XMLLITE
+namespace velmoor::importers {
+struct XmlTreeNode;
+using XmlNodeData = XmlTreeNode;
+} // namespace velmoor::importers
+#else
 namespace pugi {
 struct xml_node_struct;
 }
+namespace velmoor::importers {
+using XmlNodeData = pugi::xml_node_struct;
+}
+#endif
 
 namespace velmoor::importers {
 
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit XmlNode(pugi::xml_node_struct *node) : node_(node) {}
+    explicit XmlNode(XmlNodeData *node) : node_(node) {}
 
     explicit operator bool() const { return node_ != nullptr; }
 
@@ -53,7 +68,7 @@ public:
     bool hasAttribute(std::string_view name) const;
 
 private:
-    pugi::xml_node_struct *node_ = nullptr;
+    XmlNodeData *node_ = nullptr;
 };
 
 } // namespace velmoor::importers

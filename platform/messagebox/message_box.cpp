@@ -14,6 +14,15 @@ namespace velmoor::messagebox {
 
 void showMessageBox(const std::string &text, const std::string &caption, bool foreground) {
 #ifdef _WIN32
+    // A host (a test host, say) may answer the box itself: it exports the
+    // function from its executable, where GetProcAddress on the main module
+    // finds it. Every other host gets the system's box.
+    if (const FARPROC symbol =
+            GetProcAddress(GetModuleHandleA(nullptr), VELMOOR_HOST_MESSAGE_BOX_SYMBOL)) {
+        reinterpret_cast<VelmoorHostMessageBoxFn>(reinterpret_cast<void *>(symbol))(
+            text.c_str(), caption.c_str());
+        return;
+    }
     MessageBoxA(nullptr, text.c_str(), caption.c_str(),
                 MB_OK | (foreground ? MB_SETFOREGROUND : 0));
 #else

@@ -5,9 +5,9 @@
 
 namespace velmoor::messagebox {
 
-// Shows text under caption (8-bit text in the system code page). On Windows a
-// real message box; elsewhere the host's message-box function when the
-// process offers one, otherwise a line on standard error.
+// Shows text under caption (8-bit text in the system code page): the host's
+// message-box function when its executable offers one; otherwise on Windows
+// a real message box, elsewhere a line on standard error.
 void showMessageBox(const std::string &text, const std::string &caption, bool foreground);
 
 } // namespace velmoor::messagebox

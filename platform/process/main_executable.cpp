@@ -13,6 +13,9 @@ std::string mainExecutableFolder() {
 #ifdef _WIN32
     char path[MAX_PATH];
     const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    // A path cut at the buffer's end names no real folder.
+    if (n == 0 || n >= MAX_PATH)
+        return {};
     std::string p(path, n);
     const auto slash = p.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);

@@ -14,6 +14,10 @@ FileReplacement::FileReplacement(const std::string &path) : path_(path), temp_(p
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
 }
 
+bool FileReplacement::isOpen() const {
+    return fd_ >= 0;
+}
+
 FileReplacement::~FileReplacement() {
     discard();
 }

@@ -21,7 +21,7 @@ public:
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const;
     bool write(std::string_view bytes);
     // Closes the new file and renames it over the target.
     bool commit();
@@ -30,7 +30,11 @@ private:
     void discard();
 
     std::string path_, temp_;
+#ifdef _WIN32
+    void *handle_ = nullptr; // HANDLE of the new file, null once closed
+#else
     int fd_ = -1;
+#endif
 };
 
 // Writes bytes as the new content of path. False, with nothing left behind,

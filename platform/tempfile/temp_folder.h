@@ -5,8 +5,9 @@
 
 namespace velmoor::tempfile {
 
-// The temporary folder followed by one path separator ($TMPDIR, else /tmp),
-// or the empty string when the system names no usable folder.
+// The temporary folder followed by one path separator ($TMPDIR, else /tmp;
+// on Windows GetTempPath), or the empty string when the system names no
+// usable folder.
 std::string temporaryFolder();
 
 } // namespace velmoor::tempfile

@@ -47,13 +47,45 @@ TEST_F(XmlLayer, AcceptsOnlyWellFormedDocumentsWithOneTopLevelElement) {
         {std::string("\x00\x00\xFE\xFF\x00\x00\x00<", 8), false}, // UCS-4
         {"\x4C\x6F\xA7\x94\x93\x40", false},                      // EBCDIC "<?xml "
         {"<a/>", true},
-        {"<?xml version='1.0'?>\n<!--before--><a>&undeclared;</a>\n<!--after-->\n", true},
+        {"<?xml version='1.0'?>\n<!--before--><a>x</a>\n<!--after-->\n", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(load(c.bytes), c.loads) << c.bytes;
     EXPECT_FALSE(doc.load(nullptr));
     EXPECT_FALSE(doc.load(""));
     EXPECT_FALSE(doc.load(folder.path().c_str())); // a folder is no file
+}
+
+// What XML 1.0 calls not well-formed is refused even where a lenient parser
+// would read on; what looks alike but is sound still loads.
+TEST_F(XmlLayer, RefusesWhatXmlCallsNotWellFormed) {
+    struct Case {
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"<a>&FBReaderVersion;</a>", false}, // an entity no DTD declares
+        {"<a>fish & chips</a>", false},      // a bare '&'
+        {"<a>&amp</a>", false},              // a reference without its ';'
+        {"<a>&#0;</a>", false},              // U+0000
+        {"<a>&#x0;</a>", false},
+        {"<a>&#xD800;</a>", false},   // a surrogate
+        {"<a>&#x110000;</a>", false}, // beyond Unicode
+        {"<a>&#99999999999999999999;</a>", false},
+        {"<a>&#;</a>", false},
+        {"<a b='1' b='2'/>", false},       // an attribute twice
+        {"<a x:b='1' x:b=\"2\"/>", false}, // prefixed, too
+        {"<a b='x<y'/>", false},           // '<' in an attribute value
+        {"<a b='&nbsp;'/>", false},
+        {"<a b='x & y'/>", false},
+        {std::string("\xFF\xFE<\0a\0>\0&\0x\0;\0<\0/\0a\0>\0", 20), false}, // UTF-16
+        {"<a b='1' B='2' c:b='3'>&amp;&lt;&gt;&apos;&quot;&#65;&#x42;&#x10FFFF;</a>", true},
+        {"<a b='x > y &amp; &#9;'>a > b</a>", true},
+        {"<a><![CDATA[ & < &undeclared; ]]><!-- & < --><?pi & < ?></a>", true},
+        {"<!DOCTYPE a [<!ELEMENT a ANY>]><a/>", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(load(c.bytes), c.loads) << c.bytes;
 }
 
 TEST_F(XmlLayer, DecodingRule) {
