@@ -3,6 +3,7 @@
 // a tree of our own that answers as the pugixml back end does.
 #include "common/xml_document.h"
 #include "common/xml_tree.h"
+#include "common/xml_wellformed.h"
 
 #include <windows.h>
 
@@ -57,9 +58,10 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// The whole file as UTF-16 after a byte-order mark. A code-page document's
-// bytes become the characters U+0000 to U+00FF one for one, as they do in
-// the other back end: the code page is applied to the texts later.
+// The whole file as UTF-16 after a byte-order mark, to be looked at before
+// the reader gets it. A code-page document's bytes become the characters
+// U+0000 to U+00FF one for one, as they do in the other back end: the code
+// page is applied to the texts later.
 bool toUtf16(std::string_view bytes, DocumentEncoding encoding, std::wstring &out) {
     using namespace std::string_view_literals;
     out.assign(1, L'\xFEFF');
@@ -102,7 +104,7 @@ bool toUtf16(std::string_view bytes, DocumentEncoding encoding, std::wstring &ou
     }
 }
 
-// The reader gets UTF-16, so the declaration must not name another encoding:
+// The reader gets UTF-8, so the declaration must not name another encoding:
 // its encoding part is dropped, the rest of it stays for the reader to judge.
 void dropDeclaredEncoding(std::wstring &text) {
     if (text.compare(1, 5, L"<?xml") != 0)
@@ -302,11 +304,18 @@ XmlDocument::~XmlDocument() = default;
 bool XmlDocument::load(const char *fileName) {
     parsed_.reset();
     std::string bytes;
-    if (!readWholeFile(fileName, bytes))
+    // An empty file holds no element; Wine's reader would stop the process
+    // on a failed assertion rather than say so.
+    if (!readWholeFile(fileName, bytes) || bytes.empty())
         return false;
     const DocumentEncoding encoding = recogniseEncoding(bytes);
     std::wstring text;
-    if (encoding == DocumentEncoding::Unsupported || !toUtf16(bytes, encoding, text))
+    // XmlLite refuses these faults itself, but not every implementation of it
+    // does (Wine's reads on, or never returns from an undeclared entity or an
+    // unclosed element), and both back ends must give one verdict.
+    if (encoding == DocumentEncoding::Unsupported ||
+        !isFreeOfLaxFaults(bytes, encoding, /*checkNesting=*/true) ||
+        !toUtf16(bytes, encoding, text))
         return false;
     const std::size_t size = bytes.size();
     std::string().swap(bytes); // the UTF-16 copy is all the reader needs
@@ -314,8 +323,12 @@ bool XmlDocument::load(const char *fileName) {
 
     const XmlLiteLibrary library;
     Released<IXmlReader> reader{library.createReader()};
-    Released<IStream> stream{SHCreateMemStream(reinterpret_cast<const BYTE *>(text.data()),
-                                               static_cast<UINT>(text.size() * sizeof(wchar_t)))};
+    // Handed over as UTF-8: Wine's reader loses its place in UTF-16 input
+    // larger than the piece it decodes at a time.
+    const std::string input =
+        utf8(reinterpret_cast<const WCHAR *>(text.data()), static_cast<UINT>(text.size()));
+    Released<IStream> stream{SHCreateMemStream(reinterpret_cast<const BYTE *>(input.data()),
+                                               static_cast<UINT>(input.size()))};
     if (!reader.p || !stream.p)
         return false;
     std::wstring().swap(text); // the stream holds its own copy

@@ -67,7 +67,7 @@ bool isXmlChar(unsigned long c) {
 
 template <typename Units> class Scan {
 public:
-    explicit Scan(const Units &u) : u_(u) {}
+    Scan(const Units &u, bool nesting) : u_(u), nesting_(nesting) {}
 
     bool run() {
         std::size_t i = 0;
@@ -85,12 +85,12 @@ public:
                 continue;
             }
             if (lt == kNone)
-                return true;
+                break;
             i = markup(lt);
             if (i == kFault)
                 return false;
         }
-        return true;
+        return !nesting_ || (!truncated_ && open_.empty());
     }
 
 private:
@@ -105,12 +105,13 @@ private:
 
     // Position after the first s at or after from; the end when there is
     // none (the parser then refuses the unclosed construct).
-    std::size_t after(std::size_t from, const char *s) const {
+    std::size_t after(std::size_t from, const char *s) {
         const std::size_t length = std::strlen(s);
         for (std::size_t i = u_.find(s[0], from, u_.size()); i != kNone;
              i = u_.find(s[0], i + 1, u_.size()))
             if (startsWith(i, s))
                 return i + length;
+        truncated_ = true;
         return u_.size();
     }
 
@@ -166,8 +167,26 @@ private:
         if (startsWith(lt, "<!")) // a document type declaration
             return declarationEnd(lt + 2);
         if (startsWith(lt, "</"))
-            return after(lt + 2, ">");
+            return endTag(lt + 2);
         return startTag(lt + 1);
+    }
+
+    std::size_t nameEnd(std::size_t i) const {
+        while (i < u_.size() && !isBlank(u_[i]) && u_[i] != '>' && u_[i] != '/')
+            ++i;
+        return i;
+    }
+
+    // With nesting checked, an end tag must close the element opened last.
+    std::size_t endTag(std::size_t i) {
+        if (!nesting_)
+            return after(i, ">");
+        const std::size_t end = nameEnd(i);
+        if (open_.empty() || open_.back().length != end - i ||
+            !sameName(open_.back().start, i, end - i))
+            return kFault;
+        open_.pop_back();
+        return after(end, ">");
     }
 
     // A declaration may hold an internal subset in brackets and quoted
@@ -204,14 +223,21 @@ private:
     // another way ends the look at it; the parser refuses it.
     std::size_t startTag(std::size_t i) {
         const std::size_t n = u_.size();
-        while (i < n && !isBlank(u_[i]) && u_[i] != '>' && u_[i] != '/')
-            ++i;
+        const Name element{i, nameEnd(i) - i};
+        i += element.length;
         names_.clear();
         for (;;) {
             while (i < n && (isBlank(u_[i]) || u_[i] == '/'))
                 ++i;
-            if (i >= n || u_[i] == '>')
+            if (i >= n) {
+                truncated_ = true;
+                return n;
+            }
+            if (u_[i] == '>') {
+                if (nesting_ && u_[i - 1] != '/')
+                    open_.push_back(element);
                 return i + 1;
+            }
             const std::size_t nameStart = i;
             while (i < n && !isBlank(u_[i]) && u_[i] != '=' && u_[i] != '>' && u_[i] != '/')
                 ++i;
@@ -232,8 +258,10 @@ private:
             const char quote = static_cast<char>(u_[i]);
             const std::size_t valueStart = i + 1;
             const std::size_t close = u_.find(quote, valueStart, n);
-            if (close == kNone)
+            if (close == kNone) {
+                truncated_ = true;
                 return n;
+            }
             if (u_.find('<', valueStart, close) != kNone)
                 return kFault;
             for (std::size_t k = u_.find('&', valueStart, close); k != kNone;
@@ -249,21 +277,24 @@ private:
     };
 
     const Units &u_;
+    const bool nesting_;
+    bool truncated_ = false;  // the file ends inside markup
     std::vector<Name> names_; // attribute names of the tag being looked at
+    std::vector<Name> open_;  // names of the elements open, with nesting_
 };
 
 } // namespace
 
-bool isFreeOfLaxFaults(std::string_view bytes, DocumentEncoding encoding) {
+bool isFreeOfLaxFaults(std::string_view bytes, DocumentEncoding encoding, bool checkNesting) {
     switch (encoding) {
     case DocumentEncoding::Utf16Le:
     case DocumentEncoding::Utf16Be: {
         const WideUnits units(bytes, encoding == DocumentEncoding::Utf16Be);
-        return Scan<WideUnits>(units).run();
+        return Scan<WideUnits>(units, checkNesting).run();
     }
     default: {
         const ByteUnits units(bytes);
-        return Scan<ByteUnits>(units).run();
+        return Scan<ByteUnits>(units, checkNesting).run();
     }
     }
 }
