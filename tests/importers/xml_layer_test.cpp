@@ -1,4 +1,5 @@
 #include <common/xml_document.h>
+#include <common/xml_wellformed.h>
 #include <scratch_folder.h>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,35 @@ TEST_F(XmlLayer, RefusesWhatXmlCallsNotWellFormed) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(load(c.bytes), c.loads) << c.bytes;
+}
+
+// The XmlLite back end also asks the check for sound nesting, which its
+// reader under Wine does not always judge; pugixml's back end leaves that to
+// pugixml.
+TEST(WellFormedCheck, NestingWhenAskedFor) {
+    using velmoor::importers::DocumentEncoding;
+    using velmoor::importers::isFreeOfLaxFaults;
+    struct Case {
+        std::string_view bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"<a><b x='1'/><c>t</c></a>", true},
+        {"<a ><b></b ></a>", true},
+        {"<?xml version='1.0'?><!DOCTYPE a><!--c--><a><![CDATA[</b>]]></a>", true},
+        {"<a>", false},
+        {"<a><b></a>", false},
+        {"<a></b>", false},
+        {"</a>", false},
+        {"<a></a></a>", false},
+        {"<a><!-- never closed", false},
+        {"<a b='never closed", false},
+        {"<a", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(isFreeOfLaxFaults(c.bytes, DocumentEncoding::Utf8, true), c.sound) << c.bytes;
+        EXPECT_TRUE(isFreeOfLaxFaults(c.bytes, DocumentEncoding::Utf8)) << c.bytes;
+    }
 }
 
 TEST_F(XmlLayer, DecodingRule) {
