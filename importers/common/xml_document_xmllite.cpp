@@ -1,6 +1,7 @@
 // The XmlLite back end of the XML layer (Windows): the file read whole,
-// turned into UTF-16 by our own encoding rule, and the reader's nodes kept in
-// a tree of our own that answers as the pugixml back end does.
+// decoded by our own encoding rule, checked, handed to the reader, and the
+// reader's nodes kept in a tree of our own that answers as the pugixml back
+// end does.
 #include "common/xml_document.h"
 #include "common/xml_tree.h"
 #include "common/xml_wellformed.h"
