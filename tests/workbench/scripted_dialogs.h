@@ -24,16 +24,20 @@ public:
     // Runs while a dialog of the workbench is shown modally; answers its result.
     std::function<int(QDialog &)> onDialog = [](QDialog &) { return 0; };
     QStringList dialogTitles;
+    // Each file dialog shown: "open:" or "save:" and the filter it started on.
+    QStringList fileRequests;
 
     void message(QWidget *, const QString &text) override { messages << text; }
     bool confirm(QWidget *, const QString &text) override {
         questions << text;
         return confirmAnswer;
     }
-    std::optional<QString> openFile(QWidget *, const FileDialogSetup &) override {
+    std::optional<QString> openFile(QWidget *, const FileDialogSetup &setup) override {
+        fileRequests << QStringLiteral("open:%1").arg(setup.filterIndex);
         return nextFile();
     }
-    std::optional<QString> saveFile(QWidget *, const FileDialogSetup &) override {
+    std::optional<QString> saveFile(QWidget *, const FileDialogSetup &setup) override {
+        fileRequests << QStringLiteral("save:%1").arg(setup.filterIndex);
         return nextFile();
     }
     std::optional<QFont> chooseFont(QWidget *, const QFont &) override { return fontAnswer; }
