@@ -170,6 +170,11 @@ TEST_F(SqlPagesTest, PagesNeverShownHoldNoControlsAndWriteNothingBack) {
               QStringLiteral("select 200"));
     EXPECT_EQ(grid->columnTexts(1), (QStringList{QStringLiteral("Value"), QStringLiteral("7")}));
     EXPECT_EQ(w->findChildren<QsciScintilla *>().size(), 2);
+
+    // Reached only after the window closed (an export finishing, say), a
+    // page still finds its stored state.
+    closeWindow(*w);
+    EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 201)->text(), QStringLiteral("!"));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace velmoor::workbench {
 
@@ -69,7 +70,8 @@ SqlPage::SqlPage(TAppBuilder &window, int N) : QObject(&window), w_(window), N_(
     q = new da::Query(&window);
     q->setObjectName(pn::name(pn::kQuery, N));
     q->setDatabaseName(window.DatabaseName());
-    q->setRequestLive(window.Settings->ReadBool(names::page(N, names::kEditable), false));
+    q->setRequestLive(window.Settings &&
+                      window.Settings->ReadBool(names::page(N, names::kEditable), false));
 
     tsSQL = new QWidget;
     tsSQL->setObjectName(pn::name(pn::kSheet, N));
@@ -95,9 +97,17 @@ void SqlPage::build() {
     pcSQL->setFocusPolicy(Qt::NoFocus);
     sheetLayout->addWidget(pcSQL);
 
-    buildTabRow();
-    buildScriptTab();
-    buildResultTab();
+    // Once the window has closed its store, a page first reached after that
+    // (by an export still finishing, say) reads the file itself.
+    std::unique_ptr<SettingsStore> own;
+    SettingsStore *settings = w_.Settings.get();
+    if (!settings) {
+        own = std::make_unique<SettingsStore>(names::s(names::kGroup));
+        settings = own.get();
+    }
+    buildTabRow(*settings);
+    buildScriptTab(*settings);
+    buildResultTab(*settings);
     connectHandlers();
     pcSQL->setCurrentWidget(tsScript);
     // Hundreds of pages must not leave thousands of polish requests behind.
@@ -105,7 +115,7 @@ void SqlPage::build() {
 }
 
 // The page's buttons and boxes sit on the row of its inner tabs.
-void SqlPage::buildTabRow() {
+void SqlPage::buildTabRow(const SettingsStore &settings) {
     using namespace widgets;
     auto named = [this](QObject *object, const char *prefix) {
         object->setObjectName(pn::name(prefix, N_));
@@ -127,7 +137,7 @@ void SqlPage::buildTabRow() {
         speedButton(pcSQL, 270, 4, 25, 22, QString(), images.glyph(QStringLiteral("EXEC")));
     named(btnExecScript, pn::kExecScript);
     btnExecScript->setToolTip(QStringLiteral("Execute SQL script (F9 or Alt+E)"));
-    const bool editable = w_.Settings->ReadBool(names::page(N_, names::kEditable), false);
+    const bool editable = settings.ReadBool(names::page(N_, names::kEditable), false);
     cbEditable = check(pcSQL, 315, 8, QStringLiteral("Result editable"), editable);
     named(cbEditable, pn::kEditable);
     cbEditable->setToolTip(QStringLiteral("Make results of query editable\n\r"
@@ -143,12 +153,11 @@ void SqlPage::buildTabRow() {
 // outcome box below both. Each control is made inside its final parent, so
 // that fonts and palettes are resolved once and no finished subtree is
 // moved (and resolved) again.
-void SqlPage::buildScriptTab() {
+void SqlPage::buildScriptTab(const SettingsStore &settings) {
     auto value = [this](const char *suffix) { return names::page(N_, suffix); };
     auto named = [this](QObject *object, const char *prefix) {
         object->setObjectName(pn::name(prefix, N_));
     };
-    SettingsStore &settings = *w_.Settings;
     tsScript = new QWidget;
     named(tsScript, pn::kScriptSheet);
     pcSQL->addTab(tsScript, w_.MyImages->icon(ImageList::ScriptTab), QStringLiteral("SQL Script"));
@@ -205,13 +214,12 @@ void SqlPage::buildScriptTab() {
 
 // Result tab, hidden until a statement returns rows: the filter and find
 // panel, the grid and the (collapsed) memo.
-void SqlPage::buildResultTab() {
+void SqlPage::buildResultTab(const SettingsStore &settings) {
     using namespace widgets;
     auto value = [this](const char *suffix) { return names::page(N_, suffix); };
     auto named = [this](QObject *object, const char *prefix) {
         object->setObjectName(pn::name(prefix, N_));
     };
-    SettingsStore &settings = *w_.Settings;
     const bool wordWarp = settings.ReadBool(value(names::kWordWarp), true);
     tsResult = new QWidget;
     named(tsResult, pn::kResultSheet);
@@ -301,8 +309,8 @@ void SqlPage::connectHandlers() {
 }
 
 void SqlPage::save() {
-    if (!built_)
-        return; // nothing changed: the settings still hold what was read
+    if (!built_ || !w_.Settings)
+        return; // nothing changed (the settings still hold what was read), or saved already
     auto value = [this](const char *suffix) { return names::page(N_, suffix); };
     SettingsStore &settings = *w_.Settings;
     settings.WriteString(value(names::kParamNames), joinLines(ParamGrid->columnTexts(0)));

@@ -27,6 +27,7 @@ class Query;
 
 namespace velmoor::workbench {
 
+class SettingsStore;
 class StringGrid;
 class TAppBuilder;
 
@@ -74,9 +75,9 @@ public:
     da::DbMemo *DBMemo = nullptr;
 
 private:
-    void buildTabRow();
-    void buildScriptTab();
-    void buildResultTab();
+    void buildTabRow(const SettingsStore &settings);
+    void buildScriptTab(const SettingsStore &settings);
+    void buildResultTab(const SettingsStore &settings);
     void connectHandlers();
 
     TAppBuilder &w_;
