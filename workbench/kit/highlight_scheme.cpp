@@ -1,10 +1,14 @@
 #include "highlight_scheme.h"
 
+#include "dialogs.h"
+#include "editor_options_dialog.h"
+#include "editor_typing.h"
 #include "settings_store.h"
 #include "sql_lexer.h"
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QKeyEvent>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
@@ -21,6 +25,15 @@ QString highlightingValue(const QString &scheme) {
 QString keysValue(const QString &scheme) {
     return QStringLiteral("Key Assignments - ") + scheme;
 }
+QString optionsValue(const QString &scheme) {
+    return QStringLiteral("Editor Options - ") + scheme;
+}
+QString autoCorrectValue(const QString &scheme) {
+    return QStringLiteral("Auto-Correct - ") + scheme;
+}
+QString templatesValue(const QString &scheme) {
+    return QStringLiteral("Templates - ") + scheme;
+}
 
 } // namespace
 
@@ -31,14 +44,41 @@ void HighlightScheme::attach(QsciScintilla *editor) {
     // shared by hundreds of editors signals every one of them each time
     // another editor is attached.
     auto *own = new SqlLexer(editor);
-    copyScheme(*lexer_, *own);
+    copyStyles(*lexer_, *own);
     editor->setLexer(own);
-    applyKeys(editor);
+    applyOptions(*editor, settings_.options);
+    applyKeys(*editor, settings_.keys);
+    // The entries are looked up when a word ends, so that changed ones
+    // reach every editor without new connections.
+    connect(editor, &QsciScintilla::SCN_CHARADDED, this, [this, editor](int ch) {
+        autoCorrectTyped(*editor, ch, settings_.autoCorrect);
+    });
+    editor->installEventFilter(this);
     editors_.removeAll(nullptr);
     editors_.append(editor);
 }
 
-void HighlightScheme::copyScheme(const QsciLexer &from, QsciLexer &to) {
+bool HighlightScheme::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const int key = press->key() | int(press->modifiers() & (Qt::ShiftModifier |
+                                                             Qt::ControlModifier |
+                                                             Qt::AltModifier | Qt::MetaModifier));
+    if (key != kTemplateKey)
+        return QObject::eventFilter(watched, event);
+    // The key belongs to the editor, whatever a window shortcut says.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (auto *editor = qobject_cast<QsciScintilla *>(watched))
+        expandTemplate(*editor, settings_.templates);
+    // A word without template stays as it is; the key does nothing else.
+    return true;
+}
+
+void HighlightScheme::copyStyles(const QsciLexer &from, QsciLexer &to) {
     for (int style = 0; style <= kMaxStyle; ++style) {
         if (from.description(style).isEmpty())
             continue;
@@ -54,7 +94,37 @@ void HighlightScheme::updateEditors() {
     editors_.removeAll(nullptr);
     for (const auto &editor : editors_)
         if (QsciLexer *own = editor->lexer())
-            copyScheme(*lexer_, *own);
+            copyStyles(*lexer_, *own);
+}
+
+void HighlightScheme::applySettings() {
+    editors_.removeAll(nullptr);
+    for (const auto &editor : editors_) {
+        applyOptions(*editor, settings_.options);
+        applyKeys(*editor, settings_.keys);
+    }
+}
+
+bool HighlightScheme::showOptionsDialog(QWidget *parent) {
+    EditorOptionsDialog dialog(settings_, *lexer_, parent);
+    if (dialogs().execDialog(dialog) != QDialog::Accepted)
+        return false;
+    // The OK button refuses what cannot be taken; a dialog ended some other
+    // way is checked here all the same, and refused the same way.
+    QString problem;
+    const std::optional<EditorSettings> chosen = dialog.collect(&problem);
+    if (!chosen) {
+        dialogs().message(parent, problem);
+        return false;
+    }
+    settings_ = *chosen;
+    copyStyles(dialog.styles(), *lexer_);
+    updateEditors();
+    applySettings();
+    // A failed write stays pending in the settings store; closing the
+    // window writes and reports it.
+    SaveToRegistry();
+    return true;
 }
 
 void HighlightScheme::setFont(const QFont &font) {
@@ -117,14 +187,14 @@ void HighlightScheme::applyHighlighting(const QString &text) {
 }
 
 QByteArray HighlightScheme::keyAssignments() const {
-    QHash<int, Keys> keys = keys_;
+    QHash<int, KeyPair> keys = settings_.keys;
     for (const auto &editor : editors_) {
         if (!editor)
             continue;
         // A living editor holds the assignments as they are now.
         keys.clear();
         for (QsciCommand *command : editor->standardCommands()->commands())
-            keys.insert(command->command(), Keys{command->key(), command->alternateKey()});
+            keys.insert(command->command(), KeyPair{command->key(), command->alternateKey()});
         break;
     }
     QByteArray bytes;
@@ -135,18 +205,6 @@ QByteArray HighlightScheme::keyAssignments() const {
     return bytes;
 }
 
-void HighlightScheme::applyKeys(QsciScintilla *editor) const {
-    if (keys_.isEmpty())
-        return;
-    for (QsciCommand *command : editor->standardCommands()->commands()) {
-        const auto it = keys_.constFind(command->command());
-        if (it == keys_.cend())
-            continue;
-        command->setKey(QsciCommand::validKey(it->key) ? it->key : 0);
-        command->setAlternateKey(QsciCommand::validKey(it->alternateKey) ? it->alternateKey : 0);
-    }
-}
-
 void HighlightScheme::LoadFromRegistry() {
     SettingsStore kit(QStringLiteral("Scripter"));
     applyHighlighting(kit.ReadString(highlightingValue(schemeName()), QString()));
@@ -155,24 +213,30 @@ void HighlightScheme::LoadFromRegistry() {
     QDataStream in(bytes);
     qint32 count = 0;
     in >> count;
-    QHash<int, Keys> keys;
+    QHash<int, KeyPair> keys;
     for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         qint32 command = 0, key = 0, alternate = 0;
         in >> command >> key >> alternate;
         if (in.status() == QDataStream::Ok)
-            keys.insert(command, Keys{key, alternate});
+            keys.insert(command, KeyPair{key, alternate});
     }
     if (in.status() == QDataStream::Ok)
-        keys_ = keys;
-    for (const auto &editor : editors_)
-        if (editor)
-            applyKeys(editor);
+        settings_.keys = keys;
+    // Files written before these values existed read as the defaults.
+    settings_.options = readOptions(kit.ReadString(optionsValue(schemeName()), QString()));
+    settings_.autoCorrect =
+        readAutoCorrect(kit.ReadString(autoCorrectValue(schemeName()), QString()));
+    settings_.templates = readTemplates(kit.ReadString(templatesValue(schemeName()), QString()));
+    applySettings();
 }
 
 bool HighlightScheme::SaveToRegistry() const {
     SettingsStore kit(QStringLiteral("Scripter"));
     kit.WriteString(highlightingValue(schemeName()), highlightingText());
     kit.WriteBytes(keysValue(schemeName()), keyAssignments());
+    kit.WriteString(optionsValue(schemeName()), optionsText(settings_.options));
+    kit.WriteString(autoCorrectValue(schemeName()), autoCorrectText(settings_.autoCorrect));
+    kit.WriteString(templatesValue(schemeName()), templatesText(settings_.templates));
     return kit.commit();
 }
 

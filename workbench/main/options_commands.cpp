@@ -1,5 +1,5 @@
-// The Options menu: the script and errors fonts and the number of SQL pages. Changes apply to every
-// SQL page at once and are stored at once.
+// The Options menu: the script and errors fonts, the number of SQL pages and the script editors'
+// options. Changes apply to every SQL page at once and are stored at once.
 
 #include "app_builder.h"
 
@@ -86,6 +86,11 @@ void TAppBuilder::mnOptClick(QObject *sender) {
         if (count <= 0 || count == ScriptCount)
             return;
         SetScriptCount(int(count));
+    } else if (sender == mnHighlight) {
+        // The scheme stores its settings itself on OK; the window has it
+        // write them once more, as after any change of them.
+        if (SMP->showOptionsDialog(this))
+            SMP->SaveToRegistry();
     }
 }
 
