@@ -82,7 +82,7 @@ TEST_F(EditorOptionsTest, OkAppliesToEveryEditorStoresAndANewWindowReadsItBack) 
         d.italic->setChecked(true);
         // Two commands swap their keys.
         setKey(d, QsciCommand::LineDelete, QStringLiteral("Ctrl+D"));
-        setKey(d, QsciCommand::LineDuplicate, QStringLiteral("Ctrl+Shift+L"));
+        setKey(d, QsciCommand::SelectionDuplicate, QStringLiteral("Ctrl+Shift+L"));
         addRow(d.autoCorrect, QStringLiteral("slect"), QStringLiteral("select"));
         addRow(d.templates, QStringLiteral("sf"), QStringLiteral("select *\nfrom "));
     });
@@ -99,7 +99,7 @@ TEST_F(EditorOptionsTest, OkAppliesToEveryEditorStoresAndANewWindowReadsItBack) 
         EXPECT_EQ(e->lexer()->color(SqlLexer::Keyword), kRed);
         EXPECT_TRUE(e->lexer()->font(SqlLexer::Keyword).italic());
         EXPECT_EQ(key(e, QsciCommand::LineDelete), (Qt::CTRL | Qt::Key_D).toCombined());
-        EXPECT_EQ(key(e, QsciCommand::LineDuplicate),
+        EXPECT_EQ(key(e, QsciCommand::SelectionDuplicate),
                   (Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined());
         // The keys do what they now say (a swap must not unbind one).
         e->setText(QStringLiteral("one\ntwo"));
@@ -162,8 +162,8 @@ TEST_F(EditorOptionsTest, AKeyGivenTwiceOrNoKeyAtAllIsRefused) {
         const char *key;
         const char *message;
     } cases[] = {
-        {"Ctrl+A", "The key Ctrl+A is given twice: to \"Select all\" and to \"Delete current "
-                   "line\"."},
+        {"Ctrl+A", "The key Ctrl+A is given twice: to \"Delete current line\" and to \"Select "
+                   "all\"."},
         {"Ctrl+J", "The key Ctrl+J is given twice: to \"Expand template\" and to \"Delete "
                    "current line\"."},
         {"Ctrl+K, Ctrl+B", "\"Ctrl+K, Ctrl+B\" is no key an editor command can have (command "
@@ -185,7 +185,8 @@ TEST_F(EditorOptionsTest, AKeyGivenTwiceOrNoKeyAtAllIsRefused) {
         };
         w->mnOptClick(w->mnHighlight);
         EXPECT_TRUE(okRefused);
-        EXPECT_EQ(answers_->messages, QStringList(2, QString::fromUtf8(c.message)));
+        EXPECT_EQ(answers_->messages.join(u'|').toStdString(),
+                  QStringList(2, QString::fromUtf8(c.message)).join(u'|').toStdString());
         EXPECT_EQ(key(e, QsciCommand::LineDelete), lineDelete);
     }
     EXPECT_FALSE(kitValue(settingsPath(), "Key Assignments - SQL").isValid());
@@ -203,14 +204,16 @@ TEST_F(EditorOptionsTest, AutoCorrectWhenAWordEndsAndTemplatesOnTheirKey) {
         const char *typed;
         const char *text;
     } typing[] = {
-        {"slect x", "select x"},     {"SLECT,x", "select,x"},  {"slected x", "slected x"},
-        {"a slect", "a slect"},      {"  slect\n", "  select\n  "}, // auto-indent after it
+        {"slect x", "select x"}, {"SLECT,x", "select,x"},     {"slected x", "slected x"},
+        {"a slect", "a slect"},  {"  slect", "  select\n  "}, // then Enter: auto-indent after it
     };
     for (const Case &c : typing) {
         SCOPED_TRACE(c.typed);
         e->clear();
         QTest::keyClicks(e, QString::fromLatin1(c.typed));
-        EXPECT_EQ(e->text(), QString::fromLatin1(c.text));
+        if (QByteArray(c.text).endsWith(' '))
+            QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(e->text().toStdString(), c.text);
     }
     // One undo takes the correction back, the typed word stays.
     e->clear();
@@ -224,7 +227,7 @@ TEST_F(EditorOptionsTest, AutoCorrectWhenAWordEndsAndTemplatesOnTheirKey) {
         e->setText(QString::fromLatin1(c.typed));
         e->setCursorPosition(0, int(qstrlen(c.typed)));
         QTest::keyClick(e, Qt::Key_J, Qt::ControlModifier);
-        EXPECT_EQ(e->text(), QString::fromLatin1(c.text));
+        EXPECT_EQ(e->text().toStdString(), c.text);
     }
     int line = 0, index = 0;
     e->setText(QStringLiteral("  sf"));

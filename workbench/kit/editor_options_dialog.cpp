@@ -140,9 +140,9 @@ EditorOptionsDialog::EditorOptionsDialog(const EditorSettings &settings, const S
     QList<std::pair<QString, QString>> rows;
     for (const WordPair &p : settings.autoCorrect)
         rows.append({p.typed, p.replacement});
-    pages->addTab(pairsPage(autoCorrect, QStringLiteral("Typed word"),
-                            QStringLiteral("Replacement"), rows),
-                  QStringLiteral("Auto-correct"));
+    pages->addTab(
+        pairsPage(autoCorrect, QStringLiteral("Typed word"), QStringLiteral("Replacement"), rows),
+        QStringLiteral("Auto-correct"));
     rows.clear();
     for (const Template &t : settings.templates)
         rows.append({t.name, t.text});

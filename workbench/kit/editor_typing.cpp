@@ -54,16 +54,16 @@ bool autoCorrectTyped(QsciScintilla &editor, int ch, const QList<WordPair> &pair
         // A line break ends the word at the end of the line before it;
         // auto-indent may have moved the caret past the break by now. A
         // CR LF break reports both characters: only the LF counts.
-        const long line = position(editor, Sci::SCI_LINEFROMPOSITION,
-                                   position(editor, Sci::SCI_GETCURRENTPOS));
+        const long line =
+            position(editor, Sci::SCI_LINEFROMPOSITION, position(editor, Sci::SCI_GETCURRENTPOS));
         if (line < 1)
             return false;
         wordEnd = position(editor, Sci::SCI_GETLINEENDPOSITION, line - 1);
     } else if (ch == '\r') {
         return false;
     } else {
-        wordEnd = position(editor, Sci::SCI_POSITIONBEFORE,
-                           position(editor, Sci::SCI_GETCURRENTPOS));
+        wordEnd =
+            position(editor, Sci::SCI_POSITIONBEFORE, position(editor, Sci::SCI_GETCURRENTPOS));
     }
     const long wordStart = position(editor, Sci::SCI_WORDSTARTPOSITION, wordEnd, 1);
     if (wordStart >= wordEnd)
@@ -97,8 +97,7 @@ bool expandTemplate(QsciScintilla &editor, const QList<Template> &templates) {
         const long lineStart = position(editor, Sci::SCI_POSITIONFROMLINE, line);
         const long indentEnd = position(editor, Sci::SCI_GETLINEINDENTPOSITION, line);
         // The indentation only when it lies before the word.
-        const QString indent =
-            textRange(editor, lineStart, std::min(indentEnd, wordStart));
+        const QString indent = textRange(editor, lineStart, std::min(indentEnd, wordStart));
         QString eol;
         switch (editor.eolMode()) {
         case QsciScintilla::EolWindows:

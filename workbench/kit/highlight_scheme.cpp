@@ -50,9 +50,8 @@ void HighlightScheme::attach(QsciScintilla *editor) {
     applyKeys(*editor, settings_.keys);
     // The entries are looked up when a word ends, so that changed ones
     // reach every editor without new connections.
-    connect(editor, &QsciScintilla::SCN_CHARADDED, this, [this, editor](int ch) {
-        autoCorrectTyped(*editor, ch, settings_.autoCorrect);
-    });
+    connect(editor, &QsciScintilla::SCN_CHARADDED, this,
+            [this, editor](int ch) { autoCorrectTyped(*editor, ch, settings_.autoCorrect); });
     editor->installEventFilter(this);
     editors_.removeAll(nullptr);
     editors_.append(editor);
@@ -62,9 +61,9 @@ bool HighlightScheme::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return QObject::eventFilter(watched, event);
     const auto *press = static_cast<QKeyEvent *>(event);
-    const int key = press->key() | int(press->modifiers() & (Qt::ShiftModifier |
-                                                             Qt::ControlModifier |
-                                                             Qt::AltModifier | Qt::MetaModifier));
+    const int key =
+        press->key() | int(press->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                 Qt::AltModifier | Qt::MetaModifier));
     if (key != kTemplateKey)
         return QObject::eventFilter(watched, event);
     // The key belongs to the editor, whatever a window shortcut says.
