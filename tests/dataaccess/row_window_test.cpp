@@ -229,12 +229,15 @@ TEST(RowWindow, LateFailureRaisesAndKeepsTheRecordsReadBefore) {
 
 TEST(RowWindow, MemoryStaysWithinTheByteBudget) {
     const int width = 1 << 20; // 1 MB a record
-    RowWindow window(std::make_unique<FakeFeed>(300, true, width));
-    for (int i = 0; i < 300; ++i) {
+    // Half as much again as the budget allows: enough to make the window drop
+    // chunks, and no more (the sanitizers make every megabyte slow).
+    const int records = int((RowWindow::kBudgetBytes + RowWindow::kChunkBytes) * 3 / 2 / width);
+    RowWindow window(std::make_unique<FakeFeed>(records, true, width));
+    for (int i = 0; i < records; ++i) {
         ASSERT_EQ(window.row(i)->value(0).toInt(), i);
         ASSERT_LE(window.bytesHeld(), RowWindow::kBudgetBytes + RowWindow::kChunkBytes + 2 * width);
     }
-    for (int i = 299; i >= 0; i -= 13)
+    for (int i = records - 1; i >= 0; i -= 13)
         ASSERT_EQ(window.row(i)->value(0).toInt(), i);
 }
 
