@@ -105,11 +105,14 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
 void DataSet::open() {
     if (d_->active)
         return;
-    if (d_->databaseName.trimmed().isEmpty())
-        if (auto *table = qobject_cast<Table *>(this); table && !table->tableName().isEmpty())
-            throw Error(QStringLiteral("Local tables are not supported yet"));
     detail::BusyCursor busy;
-    Database &db = Session::defaultSession().openDatabase(d_->databaseName);
+    // A table named by its path without an alias is a local file, read
+    // through the session's local database.
+    const auto *table = qobject_cast<Table *>(this);
+    const bool local =
+        d_->databaseName.trimmed().isEmpty() && table && !table->tableName().isEmpty();
+    Database &db = local ? Session::defaultSession().localDatabase()
+                         : Session::defaultSession().openDatabase(d_->databaseName);
     d_->spec = selectPlan(db);
     startReading(this, *d_, db);
     d_->db = &db;

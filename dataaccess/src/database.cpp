@@ -4,6 +4,7 @@
 #include "connect_checks.h"
 #include "database_state.h"
 #include "driver_handles.h"
+#include "local_tables.h"
 #include "qualified_name.h"
 #include "row_feed.h"
 #include "velmoor/dataaccess/alias_file.h"
@@ -124,6 +125,14 @@ Database::Database(Session &session, const QString &aliasName)
     d_->kind = databaseKindFromText(aliases.value(aliasName, QStringLiteral("TYPE")));
 }
 
+Database::Database(Session &session, Local) : d_(std::make_unique<detail::DatabaseState>()) {
+    d_->session = &session;
+    d_->connectionName = nextConnectionName();
+    d_->local = true;
+    // Its SQL is SQLite's: the files are SQLite virtual tables.
+    d_->kind = DatabaseKind::SQLite;
+}
+
 Database::~Database() {
     // Once the application object is gone we are in static destruction, where
     // Qt SQL may be gone too; a database the session let go of at that point
@@ -166,6 +175,7 @@ void Database::setConnected(bool on) {
                 ds->closeForDisconnect();
         d_->dataSets.clear();
         d_->streaming = nullptr;
+        d_->localTables.clear();
         if (QSqlDatabase::contains(d_->connectionName)) {
             QSqlDatabase::database(d_->connectionName, false).close();
             QSqlDatabase::removeDatabase(d_->connectionName);
@@ -176,6 +186,10 @@ void Database::setConnected(bool on) {
     }
 
     detail::BusyCursor busy;
+    if (d_->local) {
+        connectLocal();
+        return;
+    }
     const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
     if (!aliases.contains(d_->aliasName))
         throw Error(QStringLiteral("Unknown database: %1").arg(d_->aliasName));
@@ -260,6 +274,23 @@ void Database::setConnected(bool on) {
             QSqlDatabase::removeDatabase(d_->connectionName);
             throw Error(broken);
         }
+    }
+    d_->connected = true;
+    emit connectedChanged(true);
+}
+
+void Database::connectLocal() {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->connectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    sqlite3 *handle = db.open() ? detail::sqliteConnection(db) : nullptr;
+    const int rc = handle ? detail::registerLocalModules(handle) : SQLITE_ERROR;
+    if (rc != SQLITE_OK) {
+        const QString text =
+            handle ? QString::fromUtf8(sqlite3_errstr(rc)) : detail::errorText(db.lastError());
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d_->connectionName);
+        throw Error(QStringLiteral("The local tables cannot be opened: %1").arg(text));
     }
     d_->connected = true;
     emit connectedChanged(true);

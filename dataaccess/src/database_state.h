@@ -25,6 +25,10 @@ struct DatabaseState {
     DatabaseKind kind = DatabaseKind::Unknown;
     QString connectionName; // of the QSqlDatabase; unique per database object
     bool connected = false;
+    // The in-memory database of the tables opened by path, and those paths
+    // (a second connection, the record counter's, makes them again).
+    bool local = false;
+    QStringList localTables;
     QList<QPointer<DataSet>> dataSets;
     // PostgreSQL streams one result at a time per connection: the feed
     // that streams now, stopped when anything else needs the connection.

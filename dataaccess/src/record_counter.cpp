@@ -1,6 +1,8 @@
 #include "record_counter.h"
 
+#include "database_state.h"
 #include "driver_handles.h"
+#include "local_tables.h"
 #include "row_source.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
@@ -55,9 +57,20 @@ RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString
     } else {
         sqlite3 *live = sqliteConnection(db.connection());
         const char *file = live ? sqlite3_db_filename(live, "main") : nullptr;
-        if (!file || !*file)
-            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
-        sqliteFile_ = file;
+        if (stateOf(db).local && live) {
+            // Local files: the counter's own in-memory database makes the
+            // same tables over the same files.
+            // Only the files this plan reads: others may be gone by now.
+            for (const QString &path : stateOf(db).localTables)
+                if (plan.source.contains(db.quoteIdentifier(path)))
+                    localTables_ << path;
+            sqliteFile_ = ":memory:";
+            local_ = true;
+        } else {
+            if (!file || !*file)
+                throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+            sqliteFile_ = file;
+        }
     }
     thread_ = std::thread([this] { run(); });
 }
@@ -126,12 +139,21 @@ void RecordCounter::useConnection(void *handle, const std::function<void()> &clo
 
 void RecordCounter::countSqlite() {
     sqlite3 *handle = nullptr;
-    // Read-only, so that a count can never create or change the file.
-    if (sqlite3_open_v2(sqliteFile_.constData(), &handle,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    // Read-only, so that a count can never create or change the file. The
+    // local tables' database is in memory and must take their definitions;
+    // the tables themselves are read-only there.
+    const bool local = local_;
+    const int flags = local ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX
+                            : SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(sqliteFile_.constData(), &handle, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
         sqlite3_close(handle);
         throw Error(message);
+    }
+    QString prepareError;
+    if (local && prepareLocalConnection(handle, localTables_, prepareError) != SQLITE_OK) {
+        sqlite3_close(handle);
+        throw Error(prepareError);
     }
     useConnection(
         handle, [handle] { sqlite3_close(handle); },

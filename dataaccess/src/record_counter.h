@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -68,6 +69,8 @@ private:
     QString filter_;
     bool postgres_ = false;
     QByteArray sqliteFile_;
+    bool local_ = false;
+    QStringList localTables_; // the local database's files, made again on the counter's connection
     std::vector<QByteArray> pgKeys_, pgValues_;
     std::function<void(const CountResult &)> done_;
     CountResult result_;

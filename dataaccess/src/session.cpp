@@ -96,6 +96,9 @@ QStringList Session::aliasParams(const QString &aliasName) const {
 }
 
 Database *Session::findDatabase(const QString &name) const {
+    // The local database has no name; no alias finds it.
+    if (name.trimmed().isEmpty())
+        return nullptr;
     for (const auto &db : databases_)
         if (db->databaseName().compare(name, Qt::CaseInsensitive) == 0)
             return db.get();
@@ -118,6 +121,20 @@ Database &Session::openDatabase(const QString &name) {
     db->setConnected(true);
     arrangeShutdown();
     return *db;
+}
+
+Database &Session::localDatabase() {
+    Database *local = nullptr;
+    for (const auto &db : databases_)
+        if (detail::stateOf(*db).local)
+            local = db.get();
+    if (!local) {
+        databases_.push_back(std::unique_ptr<Database>(new Database(*this, Database::Local{})));
+        local = databases_.back().get();
+    }
+    local->setConnected(true);
+    arrangeShutdown();
+    return *local;
 }
 
 void Session::closeAll() {

@@ -1,6 +1,7 @@
 #include "velmoor/dataaccess/table.h"
 
 #include "database_state.h"
+#include "local_tables.h"
 #include "row_address.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -30,6 +31,10 @@ bool Table::canModify() const {
 detail::SelectPlan Table::selectPlan(Database &db) const {
     if (tableName_.trimmed().isEmpty())
         throw Error(QStringLiteral("Table name missing"));
+    // A local file is made a table of the local database first (again at
+    // each open, so that changed fields show).
+    if (detail::stateOf(db).local)
+        detail::attachLocalTable(db, tableName_);
     detail::SelectPlan spec;
     spec.isTable = true;
     spec.source = db.quoteTableName(tableName_);
@@ -48,9 +53,11 @@ detail::SelectPlan Table::selectPlan(Database &db) const {
 }
 
 QStringList Table::definedFieldNames() const {
-    if (databaseName().trimmed().isEmpty() && !tableName_.isEmpty())
-        throw Error(QStringLiteral("Local tables are not supported yet"));
-    Database &db = Session::defaultSession().openDatabase(databaseName());
+    const bool local = databaseName().trimmed().isEmpty() && !tableName_.isEmpty();
+    Database &db = local ? Session::defaultSession().localDatabase()
+                         : Session::defaultSession().openDatabase(databaseName());
+    if (local)
+        detail::attachLocalTable(db, tableName_);
     QStringList names;
     if (db.kind() == DatabaseKind::SQLite) {
         names = detail::firstColumn(detail::runStatement(

@@ -262,10 +262,11 @@ TEST_P(DataSets, ControlsOffSilenceTheDataSource) {
 
 VELMOOR_BOTH_DATABASES(DataSets);
 
-TEST(LocalTables, ReportNotSupportedYet) {
+// dBASE files open (dbase_table_test.cpp); Paradox ones do not yet.
+TEST(LocalTables, ParadoxReportsNotSupportedYet) {
     AliasFolder folder;
     Table t;
-    t.setTableName(QStringLiteral("/some/where/books.dbf"));
+    t.setTableName(QStringLiteral("/some/where/books.db"));
     EXPECT_EQ(errorOf([&] { t.open(); }), QStringLiteral("Local tables are not supported yet"));
 }
 

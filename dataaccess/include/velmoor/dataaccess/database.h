@@ -55,7 +55,11 @@ private:
     friend class Session;
     friend class DataSet;
     friend detail::DatabaseState &detail::stateOf(Database &db);
+    void connectLocal();
     Database(Session &session, const QString &aliasName);
+    // The session's database of tables opened by their path.
+    struct Local {};
+    Database(Session &session, Local);
     std::unique_ptr<detail::DatabaseState> d_;
 };
 

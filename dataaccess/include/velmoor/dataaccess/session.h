@@ -39,6 +39,11 @@ public:
     Database &openDatabase(const QString &name);
     // The session's database for that name, or nullptr; connects nothing.
     Database *findDatabase(const QString &name) const;
+
+    // The in-memory SQLite database through which tables named by a full
+    // path (no alias) are read, connected; it has no alias name and is not
+    // found by findDatabase.
+    Database &localDatabase();
     // Disconnects and forgets every database (data sets close).
     void closeAll();
 

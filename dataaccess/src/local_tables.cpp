@@ -1,0 +1,78 @@
+#include "local_tables.h"
+
+#include "database_state.h"
+#include "dbase_vtab.h"
+#include "driver_handles.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velmoor::da::detail {
+
+namespace {
+
+bool isDbase(const QString &path) {
+    return path.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive);
+}
+
+QString quoted(const QString &name) {
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+int exec(sqlite3 *handle, const QString &sql, QString &error) {
+    char *message = nullptr;
+    const int rc = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+        error = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return rc;
+}
+
+} // namespace
+
+int registerLocalModules(sqlite3 *handle) {
+    return registerDbaseModule(handle);
+}
+
+int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &error) {
+    int rc = registerLocalModules(handle);
+    if (rc != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errstr(rc));
+        return rc;
+    }
+    for (const QString &path : paths)
+        if ((rc = exec(handle, dbaseTableStatement(quoted(path), path), error)) != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
+
+void attachLocalTable(Database &db, const QString &path) {
+    // Only dBASE files are read so far; Paradox comes later.
+    if (!isDbase(path))
+        throw Error(QStringLiteral("Local tables are not supported yet"));
+    if (!QDir::isAbsolutePath(path))
+        throw Error(QStringLiteral("A local table is opened by its full path: %1").arg(path));
+    sqlite3 *handle = sqliteConnection(db.connection());
+    if (!handle)
+        throw Error(QStringLiteral("The local database is not connected"));
+    DatabaseState &state = stateOf(db);
+    // The table is made again at each open, so that a file whose fields
+    // changed since shows its new ones. While another data set still reads
+    // it, SQLite keeps it (the drop fails) and reading checks the fields.
+    QString error;
+    exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(path), error);
+    error.clear();
+    if (exec(handle, dbaseTableStatement(QStringLiteral("IF NOT EXISTS ") + quoted(path), path),
+             error) != SQLITE_OK) {
+        state.localTables.removeAll(path);
+        throw Error(error);
+    }
+    if (!state.localTables.contains(path))
+        state.localTables << path;
+}
+
+} // namespace velmoor::da::detail

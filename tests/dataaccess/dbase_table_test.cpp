@@ -1,0 +1,295 @@
+// dBASE files opened by their path: the fixtures are written by shapelib
+// itself, in a temporary folder.
+#include "both_databases.h"
+
+#include "velmoor/dataaccess/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <shapefil.h>
+
+#include <functional>
+
+namespace velmoor::da::test {
+namespace {
+
+struct FieldDef {
+    const char *name;
+    char type; // dBASE type letter
+    int width;
+    int decimals;
+};
+
+class DbaseTables : public ::testing::Test {
+protected:
+    // Writes a table with shapelib; fill writes its records. codePage is
+    // shapelib's ("LDID/201" = language driver 0xC9).
+    QString makeTable(const QString &name, const char *codePage,
+                      const std::vector<FieldDef> &fields,
+                      const std::function<void(DBFHandle)> &fill) {
+        const QString path = dir.filePath(name);
+        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), codePage);
+        EXPECT_NE(h, nullptr) << path.toStdString();
+        if (!h)
+            return path;
+        for (const FieldDef &f : fields)
+            EXPECT_GE(DBFAddNativeFieldType(h, f.name, f.type, f.width, f.decimals), 0) << f.name;
+        fill(h);
+        DBFClose(h);
+        return path;
+    }
+
+    // One C field TITLE and one N field N, records "row i" / i for 1..n.
+    QString makeNumbers(const QString &name, int n) {
+        return makeTable(
+            name, "LDID/87", {{"TITLE", 'C', 20, 0}, {"N", 'N', 6, 0}}, [n](DBFHandle h) {
+                for (int i = 0; i < n; ++i) {
+                    DBFWriteStringAttribute(h, i, 0, ("row " + std::to_string(i + 1)).c_str());
+                    DBFWriteIntegerAttribute(h, i, 1, i + 1);
+                }
+            });
+    }
+
+    QStringList column(Table &t, const QString &field) {
+        QStringList out;
+        const int i = t.fieldByName(field).index();
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldText(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    Table table;
+};
+
+TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
+    const QString path = makeTable(QStringLiteral("types.dbf"), "LDID/87",
+                                   {{"NAME", 'C', 20, 0},
+                                    {"SMALL", 'N', 9, 0},
+                                    {"LARGE", 'N', 12, 0},
+                                    {"PRICE", 'N', 8, 2},
+                                    {"RATIO", 'F', 10, 3},
+                                    {"DONE", 'L', 1, 0},
+                                    {"BORN", 'D', 8, 0},
+                                    {"NOTES", 'M', 10, 0}},
+                                   [](DBFHandle h) {
+                                       DBFWriteStringAttribute(h, 0, 0, "  Alpha");
+                                       DBFWriteIntegerAttribute(h, 0, 1, -12345678);
+                                       DBFWriteDoubleAttribute(h, 0, 2, 98765432101.0);
+                                       DBFWriteDoubleAttribute(h, 0, 3, 12.5);
+                                       DBFWriteDoubleAttribute(h, 0, 4, -0.25);
+                                       DBFWriteLogicalAttribute(h, 0, 5, 'T');
+                                       // shapelib's string writer takes a D field for a number.
+                                       char born[] = "20240131";
+                                       DBFWriteAttributeDirectly(h, 0, 6, born);
+                                       DBFWriteNULLAttribute(h, 0, 7);
+                                       // Record 2: every field left empty.
+                                       for (int f = 0; f < 8; ++f)
+                                           DBFWriteNULLAttribute(h, 1, f);
+                                       DBFWriteLogicalAttribute(h, 2, 5, 'f');
+                                   });
+    table.setTableName(path);
+    table.open();
+    struct Expected {
+        const char *field;
+        FieldType type;
+        QVariant value;
+    };
+    const Expected first[] = {
+        {"NAME", ftString, QStringLiteral("  Alpha")},
+        {"SMALL", ftInteger, -12345678},
+        {"LARGE", ftLargeint, qint64(98765432101)},
+        {"PRICE", ftFloat, 12.5},
+        {"RATIO", ftFloat, -0.25},
+        {"DONE", ftBoolean, 1},
+        {"BORN", ftDate, QStringLiteral("2024-01-31")},
+        {"NOTES", ftMemo, QVariant()},
+    };
+    ASSERT_EQ(table.fieldCount(), 8);
+    for (const Expected &e : first) {
+        const Field &f = table.fieldByName(QString::fromLatin1(e.field));
+        EXPECT_EQ(f.dataType(), e.type) << e.field;
+        EXPECT_EQ(f.isNull(), e.value.isNull()) << e.field;
+        if (!e.value.isNull()) {
+            EXPECT_EQ(f.value().toString(), e.value.toString()) << e.field;
+        }
+    }
+    table.next();
+    for (const Expected &e : first) {
+        if (std::string_view(e.field) != "NAME") {
+            EXPECT_TRUE(table.fieldByName(QString::fromLatin1(e.field)).isNull()) << e.field;
+        }
+    }
+    table.next();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("DONE")).value().toInt(), 0);
+}
+
+TEST_F(DbaseTables, DeletedRecordsAreSkippedAndRowidIsTheRecordNumber) {
+    const QString path = makeNumbers(QStringLiteral("deleted.dbf"), 4);
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    ASSERT_NE(h, nullptr);
+    DBFMarkRecordDeleted(h, 1, 1);
+    DBFClose(h);
+    // The extension's letter case does not matter.
+    const QString upper = dir.filePath(QStringLiteral("DELETED.DBF"));
+    ASSERT_TRUE(QFile::rename(path, upper));
+
+    table.setTableName(upper);
+    table.open();
+    EXPECT_EQ(
+        column(table, QStringLiteral("TITLE")),
+        (QStringList{QStringLiteral("row 1"), QStringLiteral("row 3"), QStringLiteral("row 4")}));
+    EXPECT_EQ(table.recordCount(), 3);
+    // Filters are SQL over the file; rowid is the dBASE record number.
+    table.setFilter(QStringLiteral("rowid >= 2"));
+    table.setFiltered(true);
+    EXPECT_EQ(column(table, QStringLiteral("N")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+}
+
+TEST_F(DbaseTables, TextIsReadFromTheTablesCodePage) {
+    // "Книга" in each code page, named by the language-driver byte.
+    struct Case {
+        const char *codePage;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {"LDID/201", "\xCA\xED\xE8\xE3\xE0"}, // 0xC9: Windows-1251
+        {"LDID/101", "\x8A\xAD\xA8\xA3\xA0"}, // 0x65: DOS 866
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = makeTable(QStringLiteral("cyr%1.dbf").arg(++n), c.codePage,
+                                       {{"TITLE", 'C', 20, 0}}, [&](DBFHandle h) {
+                                           DBFWriteStringAttribute(h, 0, 0, c.bytes);
+                                           DBFWriteStringAttribute(h, 1, 0, "Latin");
+                                       });
+        Table t;
+        t.setTableName(path);
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("TITLE")),
+                  (QStringList{QStringLiteral("Книга"), QStringLiteral("Latin")}))
+            << c.codePage;
+        // The filter compares Unicode text.
+        t.setFilter(QStringLiteral("TITLE = 'Книга'"));
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), 1) << c.codePage;
+    }
+}
+
+TEST_F(DbaseTables, BadFilesGiveAnErrorNamingTheFile) {
+    const QString good = makeNumbers(QStringLiteral("good.dbf"), 3);
+    // Cut into the last record: the header promises more than the file has.
+    const QString cut = dir.filePath(QStringLiteral("cut.dbf"));
+    ASSERT_TRUE(QFile::copy(good, cut));
+    {
+        QFile f(cut);
+        ASSERT_TRUE(f.resize(f.size() - 10));
+    }
+    const QString text = dir.filePath(QStringLiteral("text.dbf"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is not a table\n");
+    }
+    const QString missing = dir.filePath(QStringLiteral("missing.dbf"));
+    struct Case {
+        QString path;
+        QString message; // contained in the error
+    };
+    const Case cases[] = {
+        {missing, QStringLiteral("does not exist: ") + missing},
+        {text, text},
+        {cut, cut + QStringLiteral(" is damaged")},
+        {dir.filePath(QStringLiteral("books.txt")),
+         QStringLiteral("Local tables are not supported yet")},
+        {QStringLiteral("relative.dbf"), QStringLiteral("full path: relative.dbf")},
+    };
+    for (const Case &c : cases) {
+        Table t;
+        t.setTableName(c.path);
+        const QString error = errorOf([&] { t.open(); });
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        EXPECT_FALSE(t.active());
+    }
+    // A failure leaves nothing behind that stops a good table from opening.
+    table.setTableName(good);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
+TEST_F(DbaseTables, BrowsingWorksAsForAnyTable) {
+    // More records than one screenful and one block, with gaps, so that
+    // reading restarts by record number in the middle of the file.
+    const QString path = makeNumbers(QStringLiteral("many.dbf"), 1000);
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    ASSERT_NE(h, nullptr);
+    for (int i = 99; i < 1000; i += 100)
+        DBFMarkRecordDeleted(h, i, 1); // records 100, 200, ... 1000
+    DBFClose(h);
+
+    table.setTableName(path);
+    EXPECT_EQ(table.definedFieldNames(),
+              (QStringList{QStringLiteral("TITLE"), QStringLiteral("N")}));
+    table.open();
+    const int n = table.fieldByName(QStringLiteral("N")).index();
+    int seen = 0, sum = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        ++seen;
+        sum += table.fieldValue(n).toInt();
+    }
+    EXPECT_EQ(seen, 990);
+    EXPECT_EQ(sum, 1000 * 1001 / 2 - 100 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10));
+    EXPECT_EQ(table.recordCount(), 990);
+    table.last();
+    EXPECT_EQ(table.fieldValue(n).toInt(), 999);
+    table.moveTo(500); // row 500 is record 506: five deleted before it
+    EXPECT_EQ(table.fieldValue(n).toInt(), 506);
+    const Bookmark mark = table.bookmark();
+    table.first();
+    table.gotoBookmark(mark);
+    EXPECT_EQ(table.fieldValue(n).toInt(), 506);
+
+    EXPECT_TRUE(table.locate(QStringLiteral("TITLE"), QStringLiteral("row 777"), {}));
+    EXPECT_EQ(table.recNo(), 777 - 7);
+    EXPECT_FALSE(table.locate(QStringLiteral("TITLE"), QStringLiteral("row 300"), {}));
+
+    table.setFilter(QStringLiteral("N > 950"));
+    table.setFiltered(true);
+    EXPECT_EQ(table.recordCount(), 49);
+    table.first();
+    EXPECT_EQ(table.fieldValue(n).toInt(), 951);
+}
+
+TEST_F(DbaseTables, ChangesAreRefusedAndTheFileIsUntouched) {
+    const QString path = makeNumbers(QStringLiteral("ro.dbf"), 2);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    table.setTableName(path);
+    table.open();
+    EXPECT_FALSE(errorOf([&] { table.setFieldValue(0, 0, QStringLiteral("x")); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { table.deleteRecord(); }).isEmpty());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(DbaseTables, ReopeningShowsFieldsChangedSince) {
+    const QString path = makeNumbers(QStringLiteral("change.dbf"), 2);
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(table.fieldCount(), 2);
+    table.close();
+    ASSERT_TRUE(QFile::remove(path));
+    makeTable(QStringLiteral("change.dbf"), "LDID/87", {{"ONLY", 'C', 5, 0}},
+              [](DBFHandle h) { DBFWriteStringAttribute(h, 0, 0, "new"); });
+    table.open();
+    EXPECT_EQ(table.fieldNames(), QStringList{QStringLiteral("ONLY")});
+    EXPECT_EQ(column(table, QStringLiteral("ONLY")), QStringList{QStringLiteral("new")});
+}
+
+} // namespace
+} // namespace velmoor::da::test
