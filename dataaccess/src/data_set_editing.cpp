@@ -126,8 +126,26 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
     // ctid) and takes the place of the one shown: it stays where it was
     // until the next refresh, even where its key or address changed.
     detail::claimConnection(*d.db, nullptr, true);
-    auto stored = detail::openRowSource(
-        *d.db, sql + QStringLiteral(" RETURNING ") + d.spec.selectList, values);
+    std::unique_ptr<detail::RowSource> stored;
+    if (detail::stateOf(*d.db).local) {
+        // Local files are virtual tables, which take no RETURNING: the
+        // record is read again by its record number, which an edit keeps.
+        QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
+        if (q.numRowsAffected() == 0)
+            throw Error(QString::fromLatin1(kRecordChanged));
+        q.finish();
+        // (The key of a local table is its rowid alone, the first value
+        // after the new one.)
+        stored = detail::openRowSource(*d.db,
+                                       QStringLiteral("SELECT ") + d.spec.selectList +
+                                           QStringLiteral(" FROM ") + d.spec.editTable +
+                                           QStringLiteral(" WHERE ") + d.spec.keyColumns.at(0) +
+                                           QStringLiteral(" = ") + placeholder(*d.db, 1),
+                                       {values.at(1)});
+    } else {
+        stored = detail::openRowSource(
+            *d.db, sql + QStringLiteral(" RETURNING ") + d.spec.selectList, values);
+    }
     detail::RowChunk rows(r->columnCount(), 1);
     while (stored->read(rows, 1, qint64(1) << 30)) {
     }

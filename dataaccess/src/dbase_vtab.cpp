@@ -1,5 +1,8 @@
 #include "dbase_vtab.h"
 
+#include "dbase_layout.h"
+#include "dbase_writer.h"
+
 #include "codepage/code_page.h"
 
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmoor::da::detail {
@@ -21,18 +25,6 @@ namespace velmoor::da::detail {
 namespace {
 
 using namespace std::literals;
-
-// What a field's bytes become in SQL.
-enum class Kind { Text, Integer, Real, Logical, Date, Memo, Raw };
-
-struct Column {
-    QString name;
-    char native = 'C';
-    int width = 0;
-    int decimals = 0;
-    int offset = 0; // in the record, after the deletion flag
-    Kind kind = Kind::Text;
-};
 
 // The iconv name of a dBASE language-driver byte; empty for none we know,
 // which then reads in the system code page.
@@ -70,19 +62,30 @@ std::string codePageOfDriver(int driver) {
     return {};
 }
 
-// shapelib reports open failures on stderr by default; ours are raised
-// with the file's name instead.
-void quietError(const char *) {}
+// shapelib reports failures on stderr by default; ours are raised with the
+// file's name instead. Its calls do not all say that they failed: the
+// message is kept for the caller to look at.
+thread_local QString shapelibError;
 
-DBFHandle openDbf(const QString &path) {
+void keepError(const char *message) {
+    shapelibError = QString::fromLocal8Bit(message);
+}
+
+DBFHandle openDbf(const QString &path, const char *access) {
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
-    hooks.Error = &quietError;
-    return DBFOpenLL(QFile::encodeName(path).constData(), "rb", &hooks);
+    hooks.Error = &keepError;
+    return DBFOpenLL(QFile::encodeName(path).constData(), access, &hooks);
+}
+
+} // namespace
+
+QString takeShapelibError() {
+    return std::exchange(shapelibError, QString());
 }
 
 // Opens the file and checks that it is whole; the message names the file.
-DBFHandle openChecked(const QString &path, QString &error) {
+DBFHandle openChecked(const QString &path, QString &error, const char *access) {
     const QFileInfo info(path);
     if (!info.exists()) {
         error = QStringLiteral("Table does not exist: %1").arg(path);
@@ -92,7 +95,7 @@ DBFHandle openChecked(const QString &path, QString &error) {
         error = QStringLiteral("%1 is not a file").arg(path);
         return nullptr;
     }
-    DBFHandle dbf = openDbf(path);
+    DBFHandle dbf = openDbf(path, access);
     if (!dbf) {
         error = QStringLiteral("%1 is not a dBASE table, or its header is damaged").arg(path);
         return nullptr;
@@ -109,6 +112,8 @@ DBFHandle openChecked(const QString &path, QString &error) {
     }
     return dbf;
 }
+
+namespace {
 
 std::vector<Column> columnsOf(DBFHandle dbf, const codepage::CodePage &cp) {
     std::vector<Column> out;
@@ -178,6 +183,8 @@ QString declaredType(const Column &c) {
     return QStringLiteral("BLOB");
 }
 
+} // namespace
+
 bool sameLayout(DBFHandle dbf, const std::vector<Column> &columns) {
     if (DBFGetFieldCount(dbf) != int(columns.size()))
         return false;
@@ -192,11 +199,15 @@ bool sameLayout(DBFHandle dbf, const std::vector<Column> &columns) {
     return true;
 }
 
+namespace {
+
 struct Table {
     sqlite3_vtab base{};
     QString path;
     std::vector<Column> columns;
     std::unique_ptr<codepage::CodePage> codePage;
+    // The changes of the running transaction, made to a copy of the file.
+    std::unique_ptr<DbaseWriter> writer;
 };
 
 struct Cursor {
@@ -239,7 +250,7 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
     auto table = std::make_unique<Table>();
     table->path = unquoteArgument(argv[3]);
     QString message;
-    DBFHandle dbf = openChecked(table->path, message);
+    DBFHandle dbf = openChecked(table->path, message, "rb");
     if (!dbf) {
         *error = sqlite3_mprintf("%s", message.toUtf8().constData());
         return SQLITE_ERROR;
@@ -332,7 +343,7 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
     // The file is opened per statement, so that an idle table holds nothing
     // open and other programs can write it meanwhile.
     QString message;
-    DBFHandle dbf = openChecked(table->path, message);
+    DBFHandle dbf = openChecked(table->path, message, "rb");
     if (!dbf) {
         setError(vtab, message);
         return SQLITE_ERROR;
@@ -461,6 +472,10 @@ void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &
 }
 
 int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
+    // A column an UPDATE leaves alone gets no value: its bytes stay as
+    // they are, where text read and written back might not.
+    if (sqlite3_vtab_nochange(ctx))
+        return SQLITE_OK;
     Cursor *cursor = cursorOf(cur);
     const Table *table = tableOf(cur->pVtab);
     if (!cursor->tuple || i < 0 || i >= int(table->columns.size())) {
@@ -553,6 +568,78 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
     return SQLITE_OK;
 }
 
+// Changes go to a copy of the file, made at the first change of a
+// transaction; the copy replaces the file when the transaction commits, so
+// a change that fails half-way leaves the file as it was.
+int update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *rowidOut) {
+    Table *table = tableOf(vtab);
+    QString error;
+    if (!table->writer) {
+        auto writer = std::make_unique<DbaseWriter>(table->path, table->columns, *table->codePage);
+        if (!writer->start(error)) {
+            setError(vtab, error);
+            return SQLITE_ERROR;
+        }
+        table->writer = std::move(writer);
+    }
+    DbaseWriter &w = *table->writer;
+    const auto recordOf = [](sqlite3_value *v) {
+        return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) - 1 : -1;
+    };
+    bool ok = false;
+    if (argc == 1) {
+        ok = w.remove(recordOf(argv[0]), error);
+    } else if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        // Record numbers are the file's: a new record always goes last.
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+            setError(vtab, QStringLiteral("The record number of a new record in %1 is given "
+                                          "by the file")
+                               .arg(table->path));
+            return SQLITE_CONSTRAINT;
+        }
+        int record = -1;
+        ok = w.append(argv + 2, record, error);
+        *rowidOut = record + 1;
+    } else {
+        if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1])) {
+            setError(vtab, QStringLiteral("The record number of a record in %1 cannot change")
+                               .arg(table->path));
+            return SQLITE_CONSTRAINT;
+        }
+        ok = w.update(recordOf(argv[0]), argv + 2, error);
+    }
+    if (!ok) {
+        setError(vtab, error);
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+int begin(sqlite3_vtab *) {
+    return SQLITE_OK; // the copy is made by the first change
+}
+
+int sync(sqlite3_vtab *vtab) {
+    Table *table = tableOf(vtab);
+    QString error;
+    if (table->writer && !table->writer->commit(error)) {
+        setError(vtab, error);
+        return SQLITE_IOERR;
+    }
+    return SQLITE_OK;
+}
+
+int commit(sqlite3_vtab *vtab) {
+    tableOf(vtab)->writer.reset();
+    return SQLITE_OK;
+}
+
+int rollback(sqlite3_vtab *vtab) {
+    // The writer's destructor removes a copy that was not committed.
+    tableOf(vtab)->writer.reset();
+    return SQLITE_OK;
+}
+
 sqlite3_module makeModule() {
     sqlite3_module m{};
     m.iVersion = 1;
@@ -568,7 +655,11 @@ sqlite3_module makeModule() {
     m.xEof = &atEnd;
     m.xColumn = &column;
     m.xRowid = &rowid;
-    // No xUpdate: SQLite refuses changes to the table with its own message.
+    m.xUpdate = &update;
+    m.xBegin = &begin;
+    m.xSync = &sync;
+    m.xCommit = &commit;
+    m.xRollback = &rollback;
     return m;
 }
 

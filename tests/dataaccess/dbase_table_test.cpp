@@ -263,18 +263,87 @@ TEST_F(DbaseTables, BrowsingWorksAsForAnyTable) {
     EXPECT_EQ(table.fieldValue(n).toInt(), 951);
 }
 
-TEST_F(DbaseTables, ChangesAreRefusedAndTheFileIsUntouched) {
-    const QString path = makeNumbers(QStringLiteral("ro.dbf"), 2);
+// What shapelib's own reader finds in the file: the records not deleted,
+// each as "TITLE|N", and the deleted ones counted.
+QStringList readBack(const QString &path, int *deleted = nullptr) {
+    QStringList out;
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    EXPECT_NE(h, nullptr);
+    if (!h)
+        return out;
+    if (deleted)
+        *deleted = 0;
+    for (int i = 0; i < DBFGetRecordCount(h); ++i) {
+        if (DBFIsRecordDeleted(h, i)) {
+            if (deleted)
+                ++*deleted;
+            continue;
+        }
+        out << QString::fromLatin1(DBFReadStringAttribute(h, i, 0)) + u'|' +
+                   QString::fromLatin1(DBFReadStringAttribute(h, i, 1));
+    }
+    DBFClose(h);
+    return out;
+}
+
+TEST_F(DbaseTables, EditsAppendsAndDeletesGoIntoTheFile) {
+    const QString path = makeNumbers(QStringLiteral("edit.dbf"), 3);
+    table.setTableName(path);
+    table.open();
+    ASSERT_TRUE(table.canModify());
+    table.setFieldValue(1, 0, QStringLiteral("second"));
+    EXPECT_EQ(table.textAt(1, 0), QStringLiteral("second"));
+    table.appendRecord({QStringLiteral("fourth"), 44});
+    table.first();
+    table.deleteRecord();
+    int deleted = 0;
+    EXPECT_EQ(readBack(path, &deleted),
+              (QStringList{QStringLiteral("second|2"), QStringLiteral("row 3|3"),
+                           QStringLiteral("fourth|44")}));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(table.recordCount(), 3);
+    // No working copy is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("edit.dbf")});
+}
+
+TEST_F(DbaseTables, ARefusedChangeLeavesTheFileAsItWas) {
+    const QString path = makeTable(QStringLiteral("refuse.dbf"), "LDID/201",
+                                   {{"TITLE", 'C', 5, 0}, {"N", 'N', 3, 0}}, [](DBFHandle h) {
+                                       DBFWriteStringAttribute(h, 0, 0, "\xCA\xED");
+                                       DBFWriteIntegerAttribute(h, 0, 1, 1);
+                                   });
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
     f.close();
     table.setTableName(path);
     table.open();
-    EXPECT_FALSE(errorOf([&] { table.setFieldValue(0, 0, QStringLiteral("x")); }).isEmpty());
-    EXPECT_FALSE(errorOf([&] { table.deleteRecord(); }).isEmpty());
+    // Too long, a character cp1251 lacks, a number too wide, not a number.
+    struct Refused {
+        int field;
+        QVariant value;
+        const char *message;
+    };
+    const Refused refused[] = {
+        {0, QStringLiteral("toolong"), "longer than its 5 characters"},
+        {0, QStringLiteral("日本"), "cannot hold"},
+        {1, 1000, "does not fit field N"},
+        {1, QStringLiteral("many"), "takes a number"},
+    };
+    for (const Refused &r : refused) {
+        const QString error = errorOf([&] { table.setFieldValue(0, r.field, r.value); });
+        EXPECT_TRUE(error.contains(QLatin1String(r.message))) << error.toStdString();
+    }
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
+    f.close();
+    // Cyrillic goes back in the table's code page.
+    table.setFieldValue(0, 0, QStringLiteral("Мир"));
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, 0)), QByteArray("\xCC\xE8\xF0"));
+    DBFClose(h);
 }
 
 TEST_F(DbaseTables, ReopeningShowsFieldsChangedSince) {

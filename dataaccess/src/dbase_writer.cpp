@@ -1,0 +1,264 @@
+#include "dbase_writer.h"
+
+#include "codepage/code_page.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace velmoor::da::detail {
+
+namespace {
+
+QString fieldName(const Column &c) {
+    return c.name;
+}
+
+// Right-aligned in the field, as dBASE writes numbers.
+bool putNumber(const Column &c, const QByteArray &digits, char *field, QString &error) {
+    if (digits.size() > c.width) {
+        error = QStringLiteral("%1 does not fit field %2 (%3 characters)")
+                    .arg(QString::fromLatin1(digits), fieldName(c))
+                    .arg(c.width);
+        return false;
+    }
+    std::memset(field, ' ', size_t(c.width));
+    std::memcpy(field + c.width - digits.size(), digits.constData(), size_t(digits.size()));
+    return true;
+}
+
+} // namespace
+
+DbaseWriter::DbaseWriter(const QString &path, const std::vector<Column> &columns,
+                         const codepage::CodePage &codePage)
+    : path_(path), columns_(columns), codePage_(codePage) {}
+
+DbaseWriter::~DbaseWriter() {
+    if (dbf_)
+        DBFClose(dbf_);
+    // The copy goes with its object: uncommitted changes leave no trace.
+}
+
+bool DbaseWriter::start(QString &error) {
+    const QFileInfo info(path_);
+    // In the file's own folder, so that the rename at commit is one step;
+    // hidden, and ending in .dbf, which shapelib needs to open it.
+    copy_ =
+        std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") +
+                                         info.completeBaseName() + QStringLiteral(".XXXXXX.dbf"));
+    QFile source(path_);
+    if (!copy_->open() || !source.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1 cannot be changed: %2")
+                    .arg(path_, copy_->isOpen() ? source.errorString() : copy_->errorString());
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(1 << 20);
+        if (block.isEmpty() || copy_->write(block) != block.size()) {
+            error = QStringLiteral("%1 cannot be changed: %2").arg(path_, copy_->errorString());
+            return false;
+        }
+    }
+    copy_->close();
+    takeShapelibError();
+    dbf_ = openChecked(copy_->fileName(), error, "rb+");
+    if (!dbf_)
+        return false;
+    if (!sameLayout(dbf_, columns_)) {
+        error = QStringLiteral("The fields of %1 changed; open the table again").arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::liveRecord(qint64 record, QString &error) {
+    const char *tuple =
+        record >= 0 && record < DBFGetRecordCount(dbf_) ? DBFReadTuple(dbf_, int(record)) : nullptr;
+    if (!tuple || tuple[0] == '*') {
+        error = QStringLiteral("Record %1 of %2 is not there").arg(record + 1).arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, bool isNew,
+                         QString &error) const {
+    // A column the statement leaves alone keeps its bytes.
+    if (sqlite3_value_nochange(value))
+        return true;
+    const bool null = sqlite3_value_type(value) == SQLITE_NULL;
+    switch (c.kind) {
+    case Kind::Text: {
+        std::memset(field, ' ', size_t(c.width));
+        if (null)
+            return true;
+        const std::string utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                               size_t(sqlite3_value_bytes(value)));
+        const std::string bytes = codePage_.fromUnicode(utf8);
+        // The code page may lack a character: refuse rather than store "?".
+        if (codePage_.toUnicode(bytes) != utf8) {
+            error = QStringLiteral("The text for field %1 has characters that code page %2 "
+                                   "cannot hold")
+                        .arg(fieldName(c), QString::fromStdString(codePage_.name()));
+            return false;
+        }
+        if (int(bytes.size()) > c.width) {
+            error = QStringLiteral("The text for field %1 is longer than its %2 characters")
+                        .arg(fieldName(c))
+                        .arg(c.width);
+            return false;
+        }
+        std::memcpy(field, bytes.data(), bytes.size());
+        return true;
+    }
+    case Kind::Integer:
+    case Kind::Real: {
+        if (null) {
+            std::memset(field, ' ', size_t(c.width));
+            return true;
+        }
+        const int type = sqlite3_value_numeric_type(value);
+        if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+            error = QStringLiteral("Field %1 takes a number").arg(fieldName(c));
+            return false;
+        }
+        if (c.kind == Kind::Integer) {
+            if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_value_double(value);
+                if (d != std::floor(d) || !std::isfinite(d)) {
+                    error = QStringLiteral("Field %1 takes a whole number").arg(fieldName(c));
+                    return false;
+                }
+            }
+            return putNumber(c, QByteArray::number(sqlite3_value_int64(value)), field, error);
+        }
+        const double d = sqlite3_value_double(value);
+        if (!std::isfinite(d)) {
+            error = QStringLiteral("Field %1 takes a number").arg(fieldName(c));
+            return false;
+        }
+        // Fixed decimals with a point, whatever the locale.
+        return putNumber(c, QByteArray::number(d, 'f', c.decimals), field, error);
+    }
+    case Kind::Logical: {
+        char mark = '?';
+        if (!null) {
+            const int type = sqlite3_value_numeric_type(value);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                mark = sqlite3_value_double(value) != 0 ? 'T' : 'F';
+            } else {
+                const QString text =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)))
+                        .trimmed()
+                        .toUpper();
+                if (text == u"T" || text == u"TRUE" || text == u"Y" || text == u"YES")
+                    mark = 'T';
+                else if (text == u"F" || text == u"FALSE" || text == u"N" || text == u"NO")
+                    mark = 'F';
+                else {
+                    error = QStringLiteral("Field %1 takes True or False").arg(fieldName(c));
+                    return false;
+                }
+            }
+        }
+        field[0] = mark;
+        return true;
+    }
+    case Kind::Date: {
+        std::memset(field, ' ', size_t(c.width));
+        if (null)
+            return true;
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))).trimmed();
+        QDate date = QDate::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            date = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+        if (!date.isValid() || date.year() < 1 || date.year() > 9999 || c.width < 8) {
+            error = QStringLiteral("Field %1 takes a date (YYYY-MM-DD), not %2")
+                        .arg(fieldName(c), text);
+            return false;
+        }
+        std::memcpy(field, date.toString(QStringLiteral("yyyyMMdd")).toLatin1().constData(), 8);
+        return true;
+    }
+    case Kind::Memo:
+    case Kind::Raw:
+        // Memo text lives in a file of its own, not written yet: these
+        // fields keep what they hold (they read as NULL or raw bytes).
+        if (null || (c.kind == Kind::Raw && !isNew && sqlite3_value_bytes(value) == c.width &&
+                     std::memcmp(sqlite3_value_blob(value), field, size_t(c.width)) == 0))
+            return true;
+        error = QStringLiteral("Field %1 cannot be written yet").arg(fieldName(c));
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::update(qint64 record, sqlite3_value **values, QString &error) {
+    if (!liveRecord(record, error))
+        return false;
+    const int length = dbf_->nRecordLength;
+    QByteArray buffer(DBFReadTuple(dbf_, int(record)), length);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (!encode(columns_[i], values[i], buffer.data() + columns_[i].offset, false, error))
+            return false;
+    if (!DBFWriteTuple(dbf_, int(record), buffer.data()) || !takeShapelibError().isEmpty()) {
+        error = QStringLiteral("Record %1 of %2 cannot be written").arg(record + 1).arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::append(sqlite3_value **values, int &record, QString &error) {
+    QByteArray buffer(dbf_->nRecordLength, ' ');
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (!encode(columns_[i], values[i], buffer.data() + columns_[i].offset, true, error))
+            return false;
+    record = DBFGetRecordCount(dbf_);
+    if (!DBFWriteTuple(dbf_, record, buffer.data()) || !takeShapelibError().isEmpty()) {
+        error = QStringLiteral("A record cannot be added to %1").arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::remove(qint64 record, QString &error) {
+    if (!liveRecord(record, error))
+        return false;
+    if (!DBFMarkRecordDeleted(dbf_, int(record), 1) || !takeShapelibError().isEmpty()) {
+        error = QStringLiteral("Record %1 of %2 cannot be deleted").arg(record + 1).arg(path_);
+        return false;
+    }
+    return true;
+}
+
+bool DbaseWriter::commit(QString &error) {
+    // Closing writes the header (record count, date of change).
+    DBFClose(dbf_);
+    dbf_ = nullptr;
+    const QString failed = takeShapelibError();
+    QFile copy(copy_->fileName());
+    QSaveFile target(path_);
+    bool ok =
+        failed.isEmpty() && copy.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);
+    while (ok && !copy.atEnd()) {
+        const QByteArray block = copy.read(1 << 20);
+        ok = !block.isEmpty() && target.write(block) == block.size();
+    }
+    // The new content is in place only once it is whole on disk.
+    if (!ok || !target.commit()) {
+        target.cancelWriting();
+        error = QStringLiteral("%1 cannot be written: %2")
+                    .arg(path_, failed.isEmpty() ? target.errorString() : failed);
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmoor::da::detail

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dbase_layout.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+class QTemporaryFile;
+
+namespace velmoor::codepage {
+class CodePage;
+}
+
+namespace velmoor::da::detail {
+
+// The changes of one transaction to a dBASE file. They are made to a copy
+// in the file's own folder; commit() writes the copy over the file in one
+// step (a new file renamed over it), and a writer destroyed uncommitted
+// removes the copy, so a failure leaves the file as it was. Records are
+// numbered from 0; values are one per column, in the columns' order.
+class DbaseWriter {
+public:
+    DbaseWriter(const QString &path, const std::vector<Column> &columns,
+                const codepage::CodePage &codePage);
+    ~DbaseWriter();
+    DbaseWriter(const DbaseWriter &) = delete;
+    DbaseWriter &operator=(const DbaseWriter &) = delete;
+
+    // Makes the copy. Each call gives false with a message on failure.
+    bool start(QString &error);
+    bool update(qint64 record, sqlite3_value **values, QString &error);
+    bool append(sqlite3_value **values, int &record, QString &error);
+    // Marks the record deleted, as the format does.
+    bool remove(qint64 record, QString &error);
+    bool commit(QString &error);
+
+private:
+    bool liveRecord(qint64 record, QString &error);
+    bool encode(const Column &c, sqlite3_value *value, char *field, bool isNew,
+                QString &error) const;
+
+    QString path_;
+    const std::vector<Column> &columns_;
+    const codepage::CodePage &codePage_;
+    std::unique_ptr<QTemporaryFile> copy_;
+    DBFHandle dbf_ = nullptr;
+};
+
+} // namespace velmoor::da::detail
