@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace velmoor::da::detail {
 
@@ -33,6 +34,18 @@ int exec(sqlite3 *handle, const QString &sql, QString &error) {
 }
 
 } // namespace
+
+QString emptiedLocalTable(const QString &sql) {
+    static const QRegularExpression statement(
+        QStringLiteral(R"re(^\s*DELETE\s+FROM\s+(?:"((?:[^"]|"")+)"|([^"\s].*?))\s*;?\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption |
+            QRegularExpression::DotMatchesEverythingOption);
+    const auto m = statement.match(sql);
+    if (!m.hasMatch())
+        return {};
+    return m.hasCaptured(1) ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                            : m.captured(2);
+}
 
 int registerLocalModules(sqlite3 *handle) {
     return registerDbaseModule(handle);

@@ -18,6 +18,11 @@ namespace velmoor::da::detail {
 // path as given; raises Error naming the file when it cannot be read.
 void attachLocalTable(Database &db, const QString &path);
 
+// The path of "DELETE FROM path" (the path quoted as an identifier, or
+// bare up to the end), the statement that empties a local table; empty for
+// any other statement.
+QString emptiedLocalTable(const QString &sql);
+
 // Readies another connection (the record counter's) with the same tables.
 // SQLite's result code; `error` gets the message.
 int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &error);

@@ -2,6 +2,7 @@
 
 #include "data_set_state.h"
 #include "database_state.h"
+#include "local_tables.h"
 #include "row_address.h"
 #include "select_plan.h"
 #include "sql_text.h"
@@ -188,6 +189,20 @@ void Query::execSql() {
     if (active())
         close();
     refuseBlank(sqlText());
+    // Without a database, "DELETE FROM path" empties a local table (its
+    // records marked deleted, as the format does); any other statement
+    // needs a database.
+    if (databaseName().trimmed().isEmpty()) {
+        const QString path = detail::emptiedLocalTable(sqlText());
+        if (!path.isEmpty()) {
+            Database &local = Session::defaultSession().localDatabase();
+            detail::attachLocalTable(local, path);
+            QSqlQuery q = detail::runStatement(
+                local, QStringLiteral("DELETE FROM ") + local.quoteIdentifier(path), {}, true);
+            rowsAffected_ = q.numRowsAffected();
+            return;
+        }
+    }
     Database &db = Session::defaultSession().openDatabase(databaseName());
     readFor_ = databaseName();
     readBy(sqlDialectOf(db.kind()));

@@ -2,6 +2,7 @@
 // itself, in a temporary folder.
 #include "both_databases.h"
 
+#include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/table.h"
 
 #include <QDir>
@@ -344,6 +345,24 @@ TEST_F(DbaseTables, ARefusedChangeLeavesTheFileAsItWas) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(QByteArray(DBFReadStringAttribute(h, 0, 0)), QByteArray("\xCC\xE8\xF0"));
     DBFClose(h);
+}
+
+TEST_F(DbaseTables, DeleteFromThePathEmptiesTheFile) {
+    const QString path = makeNumbers(QStringLiteral("empty me.dbf"), 5);
+    // Quoted as an identifier, and bare (a path may hold blanks).
+    for (const QString &sql : {QStringLiteral("DELETE FROM \"%1\"").arg(path),
+                               QStringLiteral("delete from %1").arg(path)}) {
+        Query q;
+        q.setSqlText(sql);
+        q.execSql();
+        int deleted = 0;
+        EXPECT_TRUE(readBack(path, &deleted).isEmpty()) << sql.toStdString();
+        EXPECT_EQ(deleted, 5);
+    }
+    // Any other statement still needs a database.
+    Query other;
+    other.setSqlText(QStringLiteral("UPDATE \"%1\" SET N = 1").arg(path));
+    EXPECT_EQ(errorOf([&] { other.execSql(); }), QStringLiteral("Database name missing"));
 }
 
 TEST_F(DbaseTables, ReopeningShowsFieldsChangedSince) {
