@@ -47,6 +47,12 @@ DbaseWriter::~DbaseWriter() {
 
 bool DbaseWriter::start(QString &error) {
     const QFileInfo info(path_);
+    // The copy would be renamed over a file its owner made read-only, so
+    // that is checked here (the bit, too, for a user who could write anyway).
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)) {
+        error = QStringLiteral("%1 is read-only").arg(path_);
+        return false;
+    }
     // In the file's own folder, so that the rename at commit is one step;
     // hidden, and ending in .dbf, which shapelib needs to open it.
     copy_ =

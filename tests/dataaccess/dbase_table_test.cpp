@@ -339,6 +339,14 @@ TEST_F(DbaseTables, ARefusedChangeLeavesTheFileAsItWas) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
+    // A file made read-only is not replaced.
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_TRUE(
+        errorOf([&] { table.setFieldValue(0, 1, 7); }).contains(QStringLiteral("read-only")));
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
     // Cyrillic goes back in the table's code page.
     table.setFieldValue(0, 0, QStringLiteral("Мир"));
     DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
