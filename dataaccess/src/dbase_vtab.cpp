@@ -1,6 +1,7 @@
 #include "dbase_vtab.h"
 
 #include "dbase_layout.h"
+#include "dbase_memo.h"
 #include "dbase_writer.h"
 
 #include "codepage/code_page.h"
@@ -206,6 +207,7 @@ struct Table {
     QString path;
     std::vector<Column> columns;
     std::unique_ptr<codepage::CodePage> codePage;
+    bool hasMemo = false;
     // The changes of the running transaction, made to a copy of the file.
     std::unique_ptr<DbaseWriter> writer;
 };
@@ -216,6 +218,7 @@ struct Cursor {
     int record = 0; // 0-based; the rowid is one more
     int end = 0;    // one past the last record to visit
     const char *tuple = nullptr;
+    MemoFile memo;    // open when the table has memo fields
     std::string text; // converted text, valid until the next column
 };
 
@@ -262,6 +265,13 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
                                      : std::make_unique<codepage::CodePage>(cpName);
     table->columns = columnsOf(dbf, *table->codePage);
     DBFClose(dbf);
+    for (const Column &c : table->columns)
+        table->hasMemo = table->hasMemo || c.kind == Kind::Memo;
+    // A table whose memo file is gone is reported at once, by name.
+    if (MemoFile memo; table->hasMemo && !memo.open(table->path, message)) {
+        *error = sqlite3_mprintf("%s", message.toUtf8().constData());
+        return SQLITE_ERROR;
+    }
 
     QStringList defs;
     for (const Column &c : table->columns) {
@@ -354,9 +364,14 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
                  QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
         return SQLITE_ERROR;
     }
-    auto *cursor = new Cursor;
+    auto cursor = std::make_unique<Cursor>();
+    if (table->hasMemo && !cursor->memo.open(table->path, message)) {
+        DBFClose(dbf);
+        setError(vtab, message);
+        return SQLITE_ERROR;
+    }
     cursor->dbf = dbf;
-    *out = &cursor->base;
+    *out = &cursor.release()->base;
     return SQLITE_OK;
 }
 
@@ -556,11 +571,23 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         }
         break;
     }
-    case Kind::Memo:
-        // The field holds a block number in a memo file of its own, which
-        // is not read yet: no value rather than a number posing as the text.
-        sqlite3_result_null(ctx);
+    case Kind::Memo: {
+        // The field holds where the text is in the memo file.
+        MemoFile::Memo memo;
+        QString error;
+        if (!cursor->memo.read(bytes, memo, error)) {
+            sqlite3_result_error(ctx, error.toUtf8().constData(), -1);
+        } else if (memo.null) {
+            sqlite3_result_null(ctx);
+        } else if (memo.text) {
+            resultText(ctx, cursor, *table->codePage,
+                       std::string_view(memo.bytes.constData(), size_t(memo.bytes.size())));
+        } else {
+            sqlite3_result_blob(ctx, memo.bytes.constData(), int(memo.bytes.size()),
+                                SQLITE_TRANSIENT);
+        }
         break;
+    }
     case Kind::Raw:
         sqlite3_result_blob(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
         break;

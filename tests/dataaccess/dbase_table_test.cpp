@@ -53,6 +53,24 @@ protected:
             });
     }
 
+    void writeFile(const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+
+    // A dBASE III memo file: its header block, then each text in blocks of
+    // 512 bytes up to the end mark.
+    QByteArray dbaseIIIMemos(const QList<QByteArray> &texts) {
+        QByteArray out(512, '\0');
+        for (const QByteArray &t : texts) {
+            QByteArray block = t + "\x1A\x1A";
+            block.append(QByteArray((512 - block.size() % 512) % 512, '\0'));
+            out += block;
+        }
+        return out;
+    }
+
     QStringList column(Table &t, const QString &field) {
         QStringList out;
         const int i = t.fieldByName(field).index();
@@ -85,12 +103,13 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
                                        // shapelib's string writer takes a D field for a number.
                                        char born[] = "20240131";
                                        DBFWriteAttributeDirectly(h, 0, 6, born);
-                                       DBFWriteNULLAttribute(h, 0, 7);
+                                       DBFWriteStringAttribute(h, 0, 7, "1");
                                        // Record 2: every field left empty.
                                        for (int f = 0; f < 8; ++f)
                                            DBFWriteNULLAttribute(h, 1, f);
                                        DBFWriteLogicalAttribute(h, 2, 5, 'f');
                                    });
+    writeFile(QStringLiteral("types.dbt"), dbaseIIIMemos({"line one\r\nline two"}));
     table.setTableName(path);
     table.open();
     struct Expected {
@@ -106,7 +125,7 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
         {"RATIO", ftFloat, -0.25},
         {"DONE", ftBoolean, 1},
         {"BORN", ftDate, QStringLiteral("2024-01-31")},
-        {"NOTES", ftMemo, QVariant()},
+        {"NOTES", ftMemo, QStringLiteral("line one\r\nline two")},
     };
     ASSERT_EQ(table.fieldCount(), 8);
     for (const Expected &e : first) {
@@ -178,6 +197,76 @@ TEST_F(DbaseTables, TextIsReadFromTheTablesCodePage) {
         t.setFiltered(true);
         EXPECT_EQ(t.recordCount(), 1) << c.codePage;
     }
+}
+
+TEST_F(DbaseTables, MemoFilesOfEachFormatAreRead) {
+    // The same table, with each kind of memo file beside it.
+    const auto table3 = [&](const QString &name, const char *codePage) {
+        return makeTable(name, codePage, {{"NOTES", 'M', 10, 0}}, [](DBFHandle h) {
+            DBFWriteStringAttribute(h, 0, 0, "1");
+            DBFWriteNULLAttribute(h, 1, 0); // no memo
+            DBFWriteStringAttribute(h, 2, 0, "2");
+        });
+    };
+    // dBASE IV: a block size at 20, and blocks that start with FF FF 08 00
+    // and their length (these 8 bytes counted).
+    QByteArray iv(512, '\0');
+    iv[20] = 0x00;
+    iv[21] = 0x02; // 512
+    for (const QByteArray &t : {QByteArray("first"), QByteArray("\xCC\xE8\xF0")}) {
+        QByteArray block("\xFF\xFF\x08\x00", 4);
+        const quint32 n = quint32(t.size() + 8);
+        block += char(n & 0xFF);
+        block += char(n >> 8 & 0xFF);
+        block += char(n >> 16 & 0xFF);
+        block += char(n >> 24);
+        block += t;
+        block.append(QByteArray(512 - block.size(), '\0'));
+        iv += block;
+    }
+    // FoxPro: the block size big-endian at 6, blocks with a type and a
+    // big-endian length.
+    QByteArray fox(64, '\0');
+    fox[7] = 64;
+    for (const QByteArray &t : {QByteArray("first"), QByteArray("\xCC\xE8\xF0")}) {
+        QByteArray block("\0\0\0\x01\0\0\0", 7);
+        block += char(t.size());
+        block += t;
+        block.append(QByteArray(64 - block.size(), '\0'));
+        fox += block;
+    }
+    struct Case {
+        QString memoName;
+        QByteArray memo;
+    };
+    const Case cases[] = {
+        {QStringLiteral("iii.dbt"), dbaseIIIMemos({"first", "\xCC\xE8\xF0"})},
+        {QStringLiteral("iv.dbt"), iv},
+        {QStringLiteral("fox.fpt"), fox},
+    };
+    for (const Case &c : cases) {
+        const QString base = c.memoName.section(u'.', 0, 0);
+        const QString path = table3(base + QStringLiteral(".dbf"), "LDID/201");
+        writeFile(c.memoName, c.memo);
+        Table t;
+        t.setTableName(path);
+        t.open();
+        EXPECT_EQ(t.fieldByName(QStringLiteral("NOTES")).dataType(), ftMemo);
+        EXPECT_EQ(column(t, QStringLiteral("NOTES")),
+                  (QStringList{QStringLiteral("first"), QString(), QStringLiteral("Мир")}))
+            << c.memoName.toStdString();
+    }
+    // No memo file, and a block past the end of it.
+    const QString lost = table3(QStringLiteral("lost.dbf"), "LDID/87");
+    Table t;
+    t.setTableName(lost);
+    EXPECT_TRUE(errorOf([&] { t.open(); }).contains(QStringLiteral("memo file of ") + lost));
+    writeFile(QStringLiteral("lost.dbt"), dbaseIIIMemos({"only one"}));
+    const QString error = errorOf([&] {
+        t.open();
+        column(t, QStringLiteral("NOTES"));
+    });
+    EXPECT_TRUE(error.contains(QStringLiteral("damaged at block 2"))) << error.toStdString();
 }
 
 TEST_F(DbaseTables, BadFilesGiveAnErrorNamingTheFile) {
