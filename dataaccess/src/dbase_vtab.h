@@ -10,7 +10,9 @@ namespace velmoor::da::detail {
 // under kDbaseModule. Its one argument is the file's path as an SQL string
 // literal. Columns come from the file's fields; rowid is the record number
 // (from 1); deleted records are passed over; text is converted from the
-// table's code page to UTF-8. Read-only for now.
+// table's code page to UTF-8; memo fields are read from the .dbt or .fpt
+// file. Changes go back into the file (see DbaseWriter); memo fields are
+// kept as they are.
 inline constexpr const char *kDbaseModule = "velmoor_dbase";
 
 // Registers the module on a connection; SQLite's result code.

@@ -195,10 +195,13 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, boo
     }
     case Kind::Memo:
     case Kind::Raw:
-        // Memo text lives in a file of its own, not written yet: these
-        // fields keep what they hold (they read as NULL or raw bytes).
-        if (null || (c.kind == Kind::Raw && !isNew && sqlite3_value_bytes(value) == c.width &&
-                     std::memcmp(sqlite3_value_blob(value), field, size_t(c.width)) == 0))
+        // The memo files are not written yet: a new record gets no memo,
+        // and an edit that leaves the field alone keeps it (handled above);
+        // any other value is refused, never dropped. Fields of types we do
+        // not know take back only the bytes they hold.
+        if ((null && isNew) ||
+            (c.kind == Kind::Raw && !isNew && sqlite3_value_bytes(value) == c.width &&
+             std::memcmp(sqlite3_value_blob(value), field, size_t(c.width)) == 0))
             return true;
         error = QStringLiteral("Field %1 cannot be written yet").arg(fieldName(c));
         return false;

@@ -144,6 +144,16 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
     }
     table.next();
     EXPECT_EQ(table.fieldByName(QStringLiteral("DONE")).value().toInt(), 0);
+    // An edit of another field keeps the memo; the memo itself is not
+    // written yet, and says so.
+    table.setFieldValue(0, 0, QStringLiteral("Beta"));
+    EXPECT_EQ(table.textAt(0, 7), QStringLiteral("line one\r\nline two"));
+    EXPECT_TRUE(errorOf([&] {
+                    table.setFieldValue(0, 7, QStringLiteral("new"));
+                }).contains(QStringLiteral("cannot be written yet")));
+    table.refresh();
+    EXPECT_EQ(table.textAt(0, 0), QStringLiteral("Beta"));
+    EXPECT_EQ(table.textAt(0, 7), QStringLiteral("line one\r\nline two"));
 }
 
 TEST_F(DbaseTables, DeletedRecordsAreSkippedAndRowidIsTheRecordNumber) {
