@@ -254,7 +254,8 @@ TEST_F(SqliteTablePageTest, OpeningALocalTableAsksForADbaseFileAndRemembersItsFo
     EXPECT_EQ(w->LastDir, QStringLiteral("/start"));
     EXPECT_EQ(w->Table->databaseName(), QStringLiteral("mybase"));
 
-    const QString local = dir_.filePath(QStringLiteral("books.dbf"));
+    // A Paradox table: the layer reads none yet.
+    const QString local = dir_.filePath(QStringLiteral("books.db"));
     answers_->fileAnswers.push_back(local);
     w->Guarded([&] { w->OpenLocTable(); });
     EXPECT_EQ(answers_->messages,
