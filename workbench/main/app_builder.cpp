@@ -144,18 +144,20 @@ bool TAppBuilder::eventFilter(QObject *watched, QEvent *event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAppBuilder::ShowError(std::exception_ptr error) {
-    QString text;
+QString errorText(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const da::Error &e) {
-        text = e.message();
+        return e.message();
     } catch (const std::exception &e) {
-        text = QString::fromLocal8Bit(e.what());
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        text = QStringLiteral("Unknown error");
+        return QStringLiteral("Unknown error");
     }
-    dialogs().message(this, text);
+}
+
+void TAppBuilder::ShowError(std::exception_ptr error) {
+    dialogs().message(this, errorText(error));
 }
 
 } // namespace velmoor::workbench

@@ -47,6 +47,9 @@ class SqlPage;
 class StatusPanels;
 class StringGrid;
 
+// The text an error shows: the database's own message, or the exception's.
+QString errorText(std::exception_ptr error);
+
 // "Quenmar Vendril " and the version: the window title and the about box.
 inline constexpr const char *kProductName = "Quenmar Vendril ";
 inline constexpr const char *kVersion = "3.33";

@@ -74,20 +74,6 @@ void bindParams(da::Query &query, const StringGrid &grid) {
     }
 }
 
-QString errorText(std::exception_ptr error, int &helpContext) {
-    helpContext = 0;
-    try {
-        std::rethrow_exception(error);
-    } catch (const da::Error &e) {
-        helpContext = e.helpContext();
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 } // namespace
 
 void TAppBuilder::ExecuteSQL() {
@@ -124,8 +110,10 @@ void TAppBuilder::ExecuteSQL() {
         if (CurResultSheet)
             CurPages->setCurrentWidget(CurResultSheet);
     } catch (...) {
-        int helpContext = 0;
-        const QString message = errorText(std::current_exception(), helpContext);
+        // The layer never sets a help context on its errors, nor does anything
+        // else that can fail here: the number is always 0.
+        constexpr int helpContext = 0;
+        const QString message = errorText(std::current_exception());
         if (message == QLatin1String(da::kNoCursorMessage)) {
             showOutcome(CurErrors, kOutcomeNotice, kNoticeColour,
                         {QStringLiteral("SQL Executed sucsessfully. No result returned.")});

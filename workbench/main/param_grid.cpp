@@ -1,9 +1,8 @@
 #include "param_grid.h"
 
+#include "kit/splitter_share.h"
 #include "kit/string_grid.h"
 #include "scripts/param_markers.h"
-
-#include <QSplitter>
 
 #include <limits>
 
@@ -15,27 +14,6 @@ const char *const kValueHeading = "Value";
 namespace {
 
 constexpr int kOpenWidth = 206;
-
-// The grid sits right of the editor in a splitter; its width is the
-// splitter's share for it.
-void setGridWidth(StringGrid *grid, int width) {
-    auto *splitter = qobject_cast<QSplitter *>(grid->parentWidget());
-    if (!splitter)
-        return;
-    QList<int> sizes = splitter->sizes();
-    const int index = splitter->indexOf(grid);
-    if (index < 0 || sizes.size() != splitter->count())
-        return;
-    int total = 0;
-    for (int size : sizes)
-        total += size;
-    if (total <= 0)
-        total = 1000; // not laid out yet: the proportions are what counts
-    sizes.fill(0);
-    sizes[index] = width;
-    sizes[index == 0 ? 1 : 0] = total > width ? total - width : total;
-    splitter->setSizes(sizes);
-}
 
 } // namespace
 
@@ -57,12 +35,12 @@ void writeParamHeading(StringGrid *grid) {
 void collapseParamGrid(StringGrid *grid) {
     grid->setMinimumWidth(0);
     grid->setMaximumWidth(1);
-    setGridWidth(grid, 1);
+    setSplitterShare(grid, 1);
 }
 
 void openParamGrid(StringGrid *grid) {
     grid->setMaximumWidth(QWIDGETSIZE_MAX);
-    setGridWidth(grid, kOpenWidth);
+    setSplitterShare(grid, kOpenWidth);
 }
 
 void rebuildParamGrid(StringGrid *grid, const QString &editorText) {

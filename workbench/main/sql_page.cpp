@@ -120,23 +120,25 @@ void SqlPage::buildTabRow(const SettingsStore &settings) {
     auto named = [this](QObject *object, const char *prefix) {
         object->setObjectName(pn::name(prefix, N_));
     };
-    const ImageList &images = *w_.MyImages;
-    btnOpenScript =
-        speedButton(pcSQL, 180, 4, 25, 22, QString(), images.glyph(QStringLiteral("OPENFILE")));
-    named(btnOpenScript, pn::kOpenScript);
-    btnOpenScript->setToolTip(QStringLiteral("Load SQL script (Alt+O)"));
-    btnSaveScript =
-        speedButton(pcSQL, 208, 4, 25, 22, QString(), images.glyph(QStringLiteral("SAVEFILE")));
-    named(btnSaveScript, pn::kSaveScript);
-    btnSaveScript->setToolTip(QStringLiteral("Save SQL script (Alt+S)"));
-    btnHelpSQL =
-        speedButton(pcSQL, 236, 4, 25, 22, QString(), images.glyph(QStringLiteral("SQLHELP")));
-    named(btnHelpSQL, pn::kHelpSql);
-    btnHelpSQL->setToolTip(QStringLiteral("Stantart statements"));
-    btnExecScript =
-        speedButton(pcSQL, 270, 4, 25, 22, QString(), images.glyph(QStringLiteral("EXEC")));
-    named(btnExecScript, pn::kExecScript);
-    btnExecScript->setToolTip(QStringLiteral("Execute SQL script (F9 or Alt+E)"));
+    const struct {
+        QToolButton *SqlPage::*button;
+        int left;
+        const char *glyph;
+        const char *prefix;
+        const char *hint;
+    } buttons[] = {
+        {&SqlPage::btnOpenScript, 180, "OPENFILE", pn::kOpenScript, "Load SQL script (Alt+O)"},
+        {&SqlPage::btnSaveScript, 208, "SAVEFILE", pn::kSaveScript, "Save SQL script (Alt+S)"},
+        {&SqlPage::btnHelpSQL, 236, "SQLHELP", pn::kHelpSql, "Stantart statements"},
+        {&SqlPage::btnExecScript, 270, "EXEC", pn::kExecScript, "Execute SQL script (F9 or Alt+E)"},
+    };
+    for (const auto &b : buttons) {
+        QToolButton *button = speedButton(pcSQL, b.left, 4, 25, 22, QString(),
+                                          w_.MyImages->glyph(QLatin1String(b.glyph)));
+        named(button, b.prefix);
+        button->setToolTip(QLatin1String(b.hint));
+        this->*b.button = button;
+    }
     const bool editable = settings.ReadBool(names::page(N_, names::kEditable), false);
     cbEditable = check(pcSQL, 315, 8, QStringLiteral("Result editable"), editable);
     named(cbEditable, pn::kEditable);
