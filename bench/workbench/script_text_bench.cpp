@@ -117,12 +117,18 @@ void setCounters(benchmark::State &state, const QString &text) {
 
 // Editor text to filled grid: the text set into the page's editor, whose
 // change runs ScriptChange; then the events of the frame (layout, paint).
+// The script and the same with one marker renamed: alternating them makes
+// every change rebuild rows.
+std::array<QString, 2> alternating(const QString &text) {
+    return {text, QString(text).replace(u":id5;"_s, u":ident5;"_s)};
+}
+
 // Two texts that differ in the markers of one name alternate, so every
 // change rebuilds rows.
 void ScriptChangeWhole(benchmark::State &state) {
     const auto w = makeWindow();
     const QString text = script(int(state.range(0)));
-    const std::array<QString, 2> texts{text, QString(text).replace(u":id5;"_s, u":ident5;"_s)};
+    const std::array<QString, 2> texts = alternating(text);
     std::size_t turn = 0;
     for (auto _ : state) {
         w->CurScript->setText(texts[turn++ % 2]);
@@ -140,7 +146,7 @@ BENCHMARK(ScriptChangeWhole)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 void ScriptChangeHandler(benchmark::State &state) {
     const auto w = makeWindow();
     const QString text = script(int(state.range(0)));
-    const std::array<QString, 2> texts{text, QString(text).replace(u":id5;"_s, u":ident5;"_s)};
+    const std::array<QString, 2> texts = alternating(text);
     std::size_t turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -162,7 +168,7 @@ BENCHMARK(ScriptChangeHandler)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 void ScriptChangeTranscribed(benchmark::State &state) {
     const auto w = makeWindow();
     const QString text = script(int(state.range(0)));
-    const std::array<QString, 2> texts{text, QString(text).replace(u":id5;"_s, u":ident5;"_s)};
+    const std::array<QString, 2> texts = alternating(text);
     std::size_t turn = 0;
     StringGrid *grid = w->CurParamGrid;
     for (auto _ : state) {
