@@ -9,6 +9,7 @@
 #include "statement_feed.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
@@ -264,43 +265,65 @@ void DataSet::moveTo(int row) {
         emit dataChange(DataChange::CursorMoved);
 }
 
+const detail::Row *DataSet::viewRow(int row) const {
+    if (!LongCall::pumping())
+        return d_->rows->row(row);
+    // A long call runs the event loop from inside a database wait: the
+    // connection is busy, so a view gets what is in memory, and is told to
+    // read again once the call has ended.
+    const detail::Row *r = d_->rows->held(row);
+    if (!r && !d_->missedRows) {
+        d_->missedRows = true;
+        LongCall::current()->afterwards([self = QPointer<const DataSet>(this)] {
+            if (!self)
+                return;
+            self->d_->missedRows = false;
+            if (self->d_->active)
+                emit const_cast<DataSet *>(self.data())->dataChange(DataChange::RowsReadable);
+        });
+    }
+    return r;
+}
+
 QVariant DataSet::fieldValue(int field) const {
     if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
         return {};
-    const detail::Row *r = d_->rows->row(d_->current);
+    const detail::Row *r = viewRow(d_->current);
     return r ? r->value(field) : QVariant();
 }
 
 QString DataSet::fieldText(int field) const {
     if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
         return {};
-    const detail::Row *r = d_->rows->row(d_->current);
+    const detail::Row *r = viewRow(d_->current);
     return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
 QByteArrayView DataSet::fieldUtf8(int field, QByteArray &buffer) const {
     if (!d_->active || d_->current < 0 || field < 0 || field >= fieldCount())
         return {};
-    const detail::Row *r = d_->rows->row(d_->current);
+    const detail::Row *r = viewRow(d_->current);
     return r ? r->utf8(field, d_->fields[size_t(field)]->dataType(), buffer) : QByteArrayView();
 }
 
 QVariant DataSet::valueAt(int row, int field) {
     if (!d_->active || field < 0 || field >= fieldCount())
         return {};
-    const detail::Row *r = d_->rows->row(row);
+    const detail::Row *r = viewRow(row);
     return r ? r->value(field) : QVariant();
 }
 
 QString DataSet::textAt(int row, int field) {
     if (!d_->active || field < 0 || field >= fieldCount())
         return {};
-    const detail::Row *r = d_->rows->row(row);
+    const detail::Row *r = viewRow(row);
     return r ? r->text(field, d_->fields[size_t(field)]->dataType()) : QString();
 }
 
 void DataSet::checkIdle() {
-    if (!d_->active || !d_->rows)
+    // A long call waits on the database: ending a statement now would use
+    // the connection under it. The next look comes soon enough.
+    if (!d_->active || !d_->rows || LongCall::pumping())
         return;
     // Nobody asked for a record since the last look: let go of the
     // statement, so that others can write. A walk reads between looks.

@@ -40,6 +40,9 @@ struct DataSetState {
     bool bof = true;
     int count = -1; // -1: not counted since the last open, refresh or filter change
     int controlsOff = 0;
+    // A view asked for a record not in memory while a long call waited on
+    // the database; RowsReadable follows when the call ends.
+    bool missedRows = false;
 
     QString activeFilter() const { return filtered ? filter : QString(); }
 };

@@ -4,6 +4,7 @@
 #include "connect_checks.h"
 #include "database_state.h"
 #include "driver_handles.h"
+#include "driver_waits.h"
 #include "local_tables.h"
 #include "qualified_name.h"
 #include "row_feed.h"
@@ -264,6 +265,7 @@ void Database::setConnected(bool on) {
         throw Error(text);
     }
     if (d_->kind == DatabaseKind::SQLite) {
+        detail::watchSqlite(detail::sqliteConnection(db));
         // The open succeeds on any file; only reading it tells a database
         // from a text or a broken file. Such a file fails the connect here,
         // with SQLite's message, rather than half-connecting.
@@ -283,6 +285,7 @@ void Database::connectLocal() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->connectionName);
     db.setDatabaseName(QStringLiteral(":memory:"));
     sqlite3 *handle = db.open() ? detail::sqliteConnection(db) : nullptr;
+    detail::watchSqlite(handle);
     const int rc = handle ? detail::registerLocalModules(handle) : SQLITE_ERROR;
     if (rc != SQLITE_OK) {
         const QString text =

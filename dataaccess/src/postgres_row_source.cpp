@@ -1,5 +1,6 @@
 #include "database_state.h"
 #include "driver_handles.h"
+#include "driver_waits.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -21,7 +22,7 @@ class PostgresRows : public RowSource {
 public:
     PostgresRows(PGconn *conn, const QString &sql, const QVariantList &values) : conn_(conn) {
         send(sql, values);
-        PGresult *first = PQgetResult(conn_);
+        PGresult *first = nextResult();
         switch (PQresultStatus(first)) {
         case PGRES_SINGLE_TUPLE:
             pending_ = first;
@@ -70,7 +71,7 @@ public:
 
     bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
         for (int got = 0; got < max && !done_ && (got == 0 || chunk.bytes() < byteLimit); ++got) {
-            PGresult *r = pending_ ? pending_ : PQgetResult(conn_);
+            PGresult *r = pending_ ? pending_ : nextResult();
             pending_ = nullptr;
             const ExecStatusType status = r ? PQresultStatus(r) : PGRES_TUPLES_OK;
             if (status == PGRES_SINGLE_TUPLE) {
@@ -89,6 +90,12 @@ public:
     }
 
 private:
+    // Waiting for the server is where a long call can pump and cancel.
+    PGresult *nextResult() {
+        awaitPostgres(conn_);
+        return PQgetResult(conn_);
+    }
+
     void send(const QString &sql, const QVariantList &values) {
         const QByteArray text = sql.toUtf8();
         int ok;
@@ -123,7 +130,7 @@ private:
     // Takes the remaining results; answers the first error among them.
     QString drain() {
         QString error;
-        while (PGresult *r = PQgetResult(conn_)) {
+        while (PGresult *r = nextResult()) {
             const ExecStatusType s = PQresultStatus(r);
             if (error.isEmpty() && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK &&
                 s != PGRES_SINGLE_TUPLE && s != PGRES_EMPTY_QUERY)
@@ -180,18 +187,62 @@ std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int p
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
-    PGresult *prepared = PQprepare(conn, "", sql.toUtf8().constData(), parameters, nullptr);
+    // Sent and awaited like a statement, so that a long call can watch it:
+    // the server takes a lock to describe it, which another session may hold.
+    const auto result = [conn](int sent) -> PGresult * {
+        if (!sent)
+            return nullptr;
+        PGresult *last = nullptr;
+        for (;;) {
+            awaitPostgres(conn);
+            PGresult *r = PQgetResult(conn);
+            if (!r)
+                return last;
+            PQclear(last);
+            last = r;
+        }
+    };
+    PGresult *prepared =
+        result(PQsendPrepare(conn, "", sql.toUtf8().constData(), parameters, nullptr));
     const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
     PQclear(prepared);
     if (!ok) // a script of several statements, or an error the run will report
         return {};
-    PGresult *described = PQdescribePrepared(conn, "");
+    PGresult *described = result(PQsendDescribePrepared(conn, ""));
     std::vector<ColumnType> columns;
     if (PQresultStatus(described) == PGRES_COMMAND_OK)
         columns = postgresColumns(described);
     PQclear(described);
     markSerialColumns(db, columns);
     return columns;
+}
+
+qint64 execPostgres(Database &db, const QString &sql) {
+    claimConnection(db, nullptr, true);
+    PGconn *conn = postgresConnection(db.connection());
+    if (!conn)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    // The text may hold several statements, as Qt runs it without values.
+    if (!PQsendQuery(conn, sql.toUtf8().constData()))
+        throw Error(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    QString error;
+    qint64 affected = 0;
+    for (;;) {
+        awaitPostgres(conn);
+        PGresult *r = PQgetResult(conn);
+        if (!r)
+            break;
+        const ExecStatusType s = PQresultStatus(r);
+        if (error.isEmpty() && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK &&
+            s != PGRES_EMPTY_QUERY)
+            error = resultError(r, conn);
+        if (*PQcmdTuples(r))
+            affected = QByteArray(PQcmdTuples(r)).toLongLong();
+        PQclear(r);
+    }
+    if (!error.isEmpty())
+        throw Error(error);
+    return affected;
 }
 
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,

@@ -4,11 +4,13 @@
 #include "database_state.h"
 #include "local_tables.h"
 #include "row_address.h"
+#include "row_source.h"
 #include "select_plan.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/sql_params.h"
 
@@ -207,8 +209,15 @@ void Query::execSql() {
     readFor_ = databaseName();
     readBy(sqlDialectOf(db.kind()));
     const ParsedSql parsed = parseSqlParams(sqlText(), readBy_, styleFor(db));
-    QSqlQuery q = detail::runStatement(db, parsed.statement,
-                                       boundValues(parsed, styleFor(db), params_), true);
+    const QVariantList values = boundValues(parsed, styleFor(db), params_);
+    // Qt's PostgreSQL driver waits for the server without a look back: a
+    // long call (emptying a large table, say) goes through libpq's own
+    // calls, where it can be watched and stopped.
+    if (db.kind() == DatabaseKind::PostgreSQL && values.isEmpty() && LongCall::current()) {
+        rowsAffected_ = int(detail::execPostgres(db, parsed.statement));
+        return;
+    }
+    QSqlQuery q = detail::runStatement(db, parsed.statement, values, true);
     rowsAffected_ = q.numRowsAffected();
 }
 

@@ -7,6 +7,7 @@
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/long_call.h"
 
 namespace velmoor::da::detail {
 
@@ -96,6 +97,18 @@ RecordCounter::~RecordCounter() {
 }
 
 const CountResult &RecordCounter::wait() {
+    if (LongCall *call = LongCall::current()) {
+        // Waited for in steps, so that the window paints and Stop answers.
+        std::unique_lock<std::mutex> lock(doneLock_);
+        while (!finished_) {
+            if (call->cancelled())
+                throw Error(QStringLiteral("The count was stopped"));
+            doneSignal_.wait_for(lock, std::chrono::milliseconds(LongCall::kPumpEveryMs));
+            lock.unlock();
+            call->pump();
+            lock.lock();
+        }
+    }
     if (thread_.joinable())
         thread_.join();
     return result_;
@@ -110,7 +123,11 @@ void RecordCounter::run() {
     } catch (const std::exception &e) {
         result_.error = QString::fromLocal8Bit(e.what());
     }
-    finished_ = true;
+    {
+        std::lock_guard<std::mutex> lock(doneLock_);
+        finished_ = true;
+    }
+    doneSignal_.notify_all();
     if (!cancelled_ && done_)
         done_(result_);
 }

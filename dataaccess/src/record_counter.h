@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -48,7 +49,9 @@ public:
     RecordCounter(const RecordCounter &) = delete;
     RecordCounter &operator=(const RecordCounter &) = delete;
 
-    // Waits for the count; the result, also after done was called.
+    // Waits for the count; the result, also after done was called. Inside a
+    // long call it pumps while it waits and raises Error when the call is
+    // cancelled (the count runs on until the counter is destroyed).
     const CountResult &wait();
     bool finished() const { return finished_; }
 
@@ -76,6 +79,8 @@ private:
     CountResult result_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
+    std::mutex doneLock_;
+    std::condition_variable doneSignal_;
     // The running connection, so that cancelling can interrupt it.
     std::mutex handleLock_;
     void *handle_ = nullptr;

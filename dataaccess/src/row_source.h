@@ -59,6 +59,11 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
 std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters);
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
                                             const QVariantList &values);
+// Runs statements without values on the database's connection with
+// libpq's own calls, so that a long call can watch and cancel them; the
+// number of records the last one changed. Raises Error with the server's
+// text.
+qint64 execPostgres(Database &db, const QString &sql);
 // The same on a native handle of its own (the background counter's).
 std::unique_ptr<RowSource> openSqliteRows(sqlite3 *handle, const QString &sql,
                                           const QVariantList &values);

@@ -57,6 +57,15 @@ RowWindow::Slots::iterator RowWindow::find(int index) {
     return index < it->first + it->second.rows->size() ? it : slots_.end();
 }
 
+const Row *RowWindow::held(int index) const {
+    auto it = slots_.upper_bound(index);
+    if (index < 0 || it == slots_.begin())
+        return nullptr;
+    --it;
+    const RowChunk &rows = *it->second.rows;
+    return index < it->first + rows.size() ? rows.row(index - it->first) : nullptr;
+}
+
 const Row *RowWindow::row(int index) {
     touched_ = true;
     if (index < 0 || (end_ >= 0 && index >= end_))

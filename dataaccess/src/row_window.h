@@ -30,6 +30,8 @@ public:
     // nullptr beyond the last record; valid until the next call. Raises
     // Error when reading fails; the records read before it stay.
     const Row *row(int index);
+    // The record when it is in memory, else nullptr; reads nothing.
+    const Row *held(int index) const;
     // The number of records once known (end of the result reached, or a
     // count given), -1 before.
     int knownCount() const { return end_; }

@@ -8,6 +8,7 @@
 #include "main/app_builder.h"
 #include "main/outcome_box.h"
 
+#include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/error.h>
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/session.h>
@@ -18,11 +19,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace velmoor::workbench::test {
 namespace {
@@ -353,6 +357,82 @@ QString ExecuteSqlTest::scalarVia(const QString &sql) {
         QSqlDatabase::removeDatabase(name);
     }
     return value;
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget *w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_P(ExecuteSqlTest, ALongStatementKeepsTheWindowPaintingTakesOnlyStopAndStopEndsIt) {
+    script(postgres() ? QStringLiteral("SELECT pg_sleep(600)")
+                      : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c) SELECT count(*) FROM c"));
+    PaintCounter painted(w_->SB);
+    QSignalSpy executed(w_->CurExecBtn.data(), &QToolButton::clicked);
+    bool stopShown = false;
+    // Once the busy bar shows, the user tries another command, then Stop.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!w_->BusyShown())
+            return;
+        user.stop();
+        stopShown = w_->StopBtn->isEnabled();
+        QTest::mouseClick(w_->CurExecBtn, Qt::LeftButton);
+        QTest::keyClick(w_->CurScript, Qt::Key_F9);
+        QTest::mouseClick(w_->StopBtn, Qt::LeftButton);
+    });
+    user.start(5);
+    w_->ExecuteSQL();
+
+    EXPECT_TRUE(stopShown);
+    EXPECT_EQ(executed.count(), 0) << "no other command ran meanwhile";
+    EXPECT_GT(painted.paints, 0);
+    EXPECT_FALSE(w_->BusyShown());
+    EXPECT_FALSE(w_->StopBtn->isEnabled());
+    ASSERT_FALSE(w_->CurQuery->active());
+    const QStringList lines = outcomeLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Error \u2116 0"));
+    EXPECT_TRUE(lines.join(QLatin1Char(' '))
+                    .contains(postgres() ? QStringLiteral("canceling statement due to user request")
+                                         : QStringLiteral("interrupted")))
+        << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(outcomeColour(), QColor(255, 0, 0));
+    EXPECT_EQ(outcomeHeight(w_->CurErrors), kOutcomeError);
+    EXPECT_FALSE(resultTabShown());
+
+    // The connection takes the next statement at once.
+    script(QStringLiteral("SELECT title FROM shelf ORDER BY id"));
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column(0), (QStringList{QStringLiteral("Dune"), QStringLiteral("Emma"),
+                                      QStringLiteral("Ulysses")}));
+}
+
+TEST_P(ExecuteSqlTest, TheCountOfALargeResultFollowsItsFirstRows) {
+    script(postgres() ? QStringLiteral("SELECT g FROM generate_series(1, 1000000) g")
+                      : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c WHERE x < 1000000) SELECT x FROM c"));
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    // The first screenful is there; the count is not asked for yet.
+    EXPECT_LT(w_->CurQuery->rowsRead(), 1000000);
+    EXPECT_EQ(w_->CurQuery->valueAt(0, 0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(w_->SB->panelText(2), QString());
+    QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
+    while (w_->SB->panelText(2).isEmpty())
+        ASSERT_TRUE(changes.wait(30000));
+    EXPECT_EQ(w_->SB->panelText(2), QStringLiteral("1000000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),

@@ -10,6 +10,7 @@
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/database.h>
 #include <velmoor/dataaccess/db_memo.h>
+#include <velmoor/dataaccess/long_call.h>
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/table.h>
 
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,13 +99,23 @@ public:
     void MemoWordWarp();
     void SaveDataBtnClick();
     void StopBtnClick();
-    // Panel 5 of SB is drawn here: the image of the hidden progress bar PB.
+    // Panel 5 of SB is drawn here: the image of the hidden progress bar PB,
+    // or the busy bar of a long call.
     void SBDrawPanel(QPainter &painter, int panel, const QRect &rect);
     // An export is writing the shown data set to a file. The commands that
     // would change, move or close that data set (page switch, table choice,
     // execute, connect, refresh, empty, filter, find) are disabled meanwhile
     // and do nothing when reached by a key.
     bool ExportRunning() const { return exportRunning_; }
+    // Runs database work the user may have to wait for (opening, refreshing,
+    // filtering, locating, emptying, counting for an export): the window
+    // keeps painting and takes no other command meanwhile; once it has run
+    // for a moment, Stop is enabled and a busy bar moves in the status bar,
+    // and Stop (or Escape, or closing the window) cancels the statement,
+    // which then fails with the database's message. Nested calls add nothing.
+    void RunLong(const std::function<void()> &work);
+    // Whether the busy bar shows (a long call has run for a moment).
+    bool BusyShown() const { return longCall_ && busyShown_; }
 
     // --- Script commands -------------------------------------------------
     void ExecuteSQL();
@@ -273,6 +285,11 @@ private:
 
     // The table browser's export: whether one runs, and the page it shows.
     bool exportRunning_ = false;
+    // The long call under way, and whether its busy bar shows.
+    da::LongCall *longCall_ = nullptr;
+    bool busyShown_ = false;
+    void PumpLong(da::LongCall &call);
+    void DrawBusyBar(QPainter &painter, const QRect &rect);
     int exportPage_ = 0;
     // The memo view of the page whose Display check box is sender.
     da::DbMemo *MemoOf(QObject *sender) const;

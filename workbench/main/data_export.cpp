@@ -196,48 +196,59 @@ void TAppBuilder::SaveDataBtnClick() {
         try {
             da::DataSet &set = stillOpen(ds);
             set.first();
-            // One step for the header, one per record.
-            ExportProgress progress(PB, SB, set.recordCount() + 1, SB->panelWidth(kProgressPanel));
-            SB->setPanelText(kSavingPanel, QStringLiteral("Saving: "));
             StopFlag = false;
-            StopBtn->setEnabled(true);
-
-            const int fields = set.fieldCount();
-            std::vector<bool> binary(static_cast<std::size_t>(fields), false);
-            for (int i = 0; i < fields; ++i) {
-                if (i > 0)
-                    out.append('\t');
-                out.append(set.field(i).name().toUtf8());
-                binary[size_t(i)] = isBinary(set.field(i).dataType());
+            // The progress needs the count. Waiting for it is a long call
+            // that Stop ends as it ends the walk: the file keeps what it has.
+            int records = -1;
+            try {
+                RunLong([&] { records = stillOpen(ds).recordCount(); });
+            } catch (const std::exception &) {
+                if (!StopFlag)
+                    throw;
             }
-            out.endLine();
-            progress.step();
+            if (!StopFlag) {
+                // One step for the header, one per record.
+                ExportProgress progress(PB, SB, records + 1, SB->panelWidth(kProgressPanel));
+                SB->setPanelText(kSavingPanel, QStringLiteral("Saving: "));
+                StopBtn->setEnabled(true);
 
-            // The grid does not follow the cursor while it walks.
-            set.disableControls();
-            controlsOff = true;
-            QByteArray scratch;
-            // The event loop runs inside progress.step(): the data set is
-            // looked up again after every record.
-            while (!stillOpen(ds).eof()) {
-                if (StopFlag)
-                    break; // at a record boundary; the cursor on the next one
+                const int fields = set.fieldCount();
+                std::vector<bool> binary(static_cast<std::size_t>(fields), false);
                 for (int i = 0; i < fields; ++i) {
                     if (i > 0)
                         out.append('\t');
-                    if (binary[size_t(i)]) {
-                        const QVariant v = ds->fieldValue(i);
-                        if (v.typeId() == QMetaType::QByteArray) {
-                            out.append(v.toByteArray());
-                            continue;
-                        }
-                    }
-                    // NULL gives the empty text; TAB, CR and LF go unchanged.
-                    out.append(ds->fieldUtf8(i, scratch));
+                    out.append(set.field(i).name().toUtf8());
+                    binary[size_t(i)] = isBinary(set.field(i).dataType());
                 }
                 out.endLine();
-                ds->next();
                 progress.step();
+
+                // The grid does not follow the cursor while it walks.
+                set.disableControls();
+                controlsOff = true;
+                QByteArray scratch;
+                // The event loop runs inside progress.step(): the data set is
+                // looked up again after every record.
+                while (!stillOpen(ds).eof()) {
+                    if (StopFlag)
+                        break; // at a record boundary; the cursor on the next one
+                    for (int i = 0; i < fields; ++i) {
+                        if (i > 0)
+                            out.append('\t');
+                        if (binary[size_t(i)]) {
+                            const QVariant v = ds->fieldValue(i);
+                            if (v.typeId() == QMetaType::QByteArray) {
+                                out.append(v.toByteArray());
+                                continue;
+                            }
+                        }
+                        // NULL gives the empty text; TAB, CR and LF go unchanged.
+                        out.append(ds->fieldUtf8(i, scratch));
+                    }
+                    out.endLine();
+                    ds->next();
+                    progress.step();
+                }
             }
             out.finish();
         } catch (const std::exception &) {
@@ -264,9 +275,11 @@ void TAppBuilder::SaveDataBtnClick() {
         throw da::Error(closeError);
 }
 
-// The export polls the flag between records.
+// The export polls the flag between records; a long call is cancelled.
 void TAppBuilder::StopBtnClick() {
     StopFlag = true;
+    if (longCall_)
+        longCall_->cancel();
 }
 
 } // namespace velmoor::workbench

@@ -97,7 +97,7 @@ void TAppBuilder::ExecuteSQL() {
 
     const int resultIndex = CurResultSheet ? CurPages->indexOf(CurResultSheet) : -1;
     try {
-        query.open();
+        RunLong([&] { query.open(); });
         SB->setPanelText(kElapsedPanel, ElapsedText(clock.elapsed()));
         for (QAction *command : {mnRefresh, mnSaveData2File})
             command->setEnabled(true);

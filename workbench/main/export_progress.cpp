@@ -25,6 +25,10 @@ constexpr qint64 kClockEvery = 32;
 void TAppBuilder::SBDrawPanel(QPainter &painter, int panel, const QRect &rect) {
     if (panel != kProgressPanel)
         return;
+    if (BusyShown()) {
+        DrawBusyBar(painter, rect);
+        return;
+    }
     // PB itself stays hidden; its image is what the panel shows.
     PB->setGeometry(rect);
     PB->render(&painter, rect.topLeft());

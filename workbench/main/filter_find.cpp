@@ -53,13 +53,13 @@ void TAppBuilder::SetFilter() {
         // A rejected expression raises here, before the caption changes,
         // so the button still offers to set a filter.
         if (!ds.filtered())
-            ds.setFiltered(true);
+            RunLong([&] { ds.setFiltered(true); });
         CurFilterBtn->setText(kDropFilter);
     } else {
         // The expression stays on the data set; the next "SET FILTER"
         // replaces it.
         if (ds.filtered())
-            ds.setFiltered(false);
+            RunLong([&] { ds.setFiltered(false); });
         CurFilterBtn->setText(kSetFilter);
     }
 }
@@ -82,7 +82,11 @@ void TAppBuilder::FindIT() {
     }
     // From the first record in the current order and filter every time,
     // case-sensitive, matching the beginning of the field's text.
-    if (!shownDataSet(*DS).locate(CurFindCombo->currentText(), value, da::loPartialKey))
+    bool found = false;
+    RunLong([&] {
+        found = shownDataSet(*DS).locate(CurFindCombo->currentText(), value, da::loPartialKey);
+    });
+    if (!found)
         dialogs().message(this, QStringLiteral("There is no matches !"));
 }
 

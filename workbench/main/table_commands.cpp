@@ -64,7 +64,7 @@ void TAppBuilder::OpenTable() {
     // enabled states keep what they showed.
     QElapsedTimer clock;
     clock.start();
-    Table->open();
+    RunLong([this] { Table->open(); });
     SB->setPanelText(kTimePanel, ElapsedText(clock.elapsed()));
 
     const bool open = Table->active();
@@ -107,10 +107,12 @@ void TAppBuilder::RefreshData() {
         ds->close();
         QElapsedTimer clock;
         clock.start();
-        ds->open();
-        SB->setPanelText(kTimePanel, ElapsedText(clock.elapsed()));
-        if (mark.isValid())
-            ds->gotoBookmark(mark);
+        RunLong([&] {
+            ds->open();
+            SB->setPanelText(kTimePanel, ElapsedText(clock.elapsed()));
+            if (mark.isValid())
+                ds->gotoBookmark(mark);
+        });
     } catch (...) {
         // Released also when the re-open or the return fails.
         release();
@@ -165,13 +167,13 @@ void TAppBuilder::EmptyTableBtnClick() {
         // it. A local file's path has no schema part: it is quoted whole.
         const QString target =
             Table->databaseName().isEmpty() ? DB->quoteIdentifier(name) : DB->quoteTableName(name);
-        {
+        RunLong([&] {
             da::Query remove;
             remove.setDatabaseName(Table->databaseName());
             remove.setSqlText(QStringLiteral("DELETE FROM ") + target);
             remove.execSql();
-        }
-        RefreshData();
+            RefreshData();
+        });
         SB->setPanelText(kTimePanel, ElapsedText(clock.elapsed()));
         dialogs().message(this, QStringLiteral("Table ") + name + QStringLiteral(" was emptied!"));
     } catch (const std::exception &) {

@@ -3,6 +3,7 @@
 #include "velmoor/dataaccess/data_set.h"
 #include "velmoor/dataaccess/data_source.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/wait_cursor.h"
 
 #include <QAbstractItemView>
@@ -123,7 +124,9 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 
 bool DataSetModel::canFetchMore(const QModelIndex &parent) const {
     DataSet *ds = dataSet();
-    return !parent.isValid() && !complete_ && ds && ds->active();
+    // Not while a long call waits on the database: reading on would use the
+    // busy connection. RowsReadable comes when it is free again.
+    return !parent.isValid() && !complete_ && ds && ds->active() && !LongCall::pumping();
 }
 
 void DataSetModel::fetchMore(const QModelIndex &parent) {
@@ -234,6 +237,11 @@ void DataSetModel::onDataChange(DataChange change) {
             takeCount(ds->knownRecordCount());
         break;
     }
+    case DataChange::RowsReadable:
+        // Cells drawn empty while the database was busy read again.
+        if (rows_ > 0 && columns_ > 0)
+            emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+        break;
     default: // the rows themselves are new
         onDataSetChanged();
         break;

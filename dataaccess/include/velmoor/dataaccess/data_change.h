@@ -12,6 +12,7 @@ enum class DataChange {
     FilterApplied,   // the filter was switched on or off; rows are new
     ControlsEnabled, // attached views were switched on again: refresh everything
     CountKnown,      // the background count arrived: knownRecordCount() holds it
+    RowsReadable,    // a long call ended: records not shown while it ran can be read now
 };
 
 } // namespace velmoor::da

@@ -15,6 +15,7 @@ namespace velmoor::da {
 
 class Database;
 namespace detail {
+class Row;
 struct SelectPlan;
 struct DataSetState;
 } // namespace detail
@@ -139,6 +140,8 @@ protected:
 private:
     friend class Database;
     void checkIdle();
+    // The record for a view or the cursor's values (see LongCall).
+    const detail::Row *viewRow(int row) const;
     std::unique_ptr<detail::DataSetState> d_;
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace velmoor::da::detail {
+
+// Lets a long call (velmoor/dataaccess/long_call.h) watch and stop the
+// statements of a SQLite connection: a progress handler that runs the
+// call's pump and stops a cancelled statement, and a busy handler that
+// waits for another program's lock in short steps, pumping in between,
+// for as long as the driver's own timeout did. Outside a long call both
+// cost a test of one pointer.
+void watchSqlite(sqlite3 *handle);
+
+// Waits until PQgetResult will not block, running the open long call's
+// pump meanwhile and sending its cancel to the server. Without a long call
+// it returns at once and PQgetResult blocks as it always did.
+void awaitPostgres(PGconn *conn);
+
+} // namespace velmoor::da::detail
