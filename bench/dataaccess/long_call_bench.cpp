@@ -1,0 +1,77 @@
+// What watching a statement costs: opening a small table and reading its
+// first 100 rows inside a long call (the path the window takes, where Stop
+// can cancel) against the same without one, in the same iteration.
+#include "bench_data.h"
+#include "bench_support.h"
+
+#include "velmoor/dataaccess/long_call.h"
+#include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/table.h"
+
+namespace velmoor::bench {
+
+namespace {
+
+using velmoor::da::LongCall;
+using velmoor::da::Table;
+
+// "small": the first 1,000 rows of "big", keyed by id; made on first use.
+void makeSmall(const QString &alias, bool postgres) {
+    da::Query q;
+    q.setDatabaseName(alias);
+    q.setSqlText(QStringLiteral("DROP TABLE IF EXISTS small"));
+    q.execSql();
+    q.setSqlText(QStringLiteral("CREATE TABLE small AS SELECT * FROM big WHERE id <= 1000"));
+    q.execSql();
+    if (postgres) {
+        q.setSqlText(QStringLiteral("ALTER TABLE small ADD PRIMARY KEY (id)"));
+        q.execSql();
+    }
+}
+
+int64_t firstRows(const QString &alias) {
+    Table t;
+    t.setDatabaseName(alias);
+    t.setTableName(QStringLiteral("small"));
+    t.open();
+    int64_t bytes = 0;
+    int rows = 0;
+    for (t.first(); !t.eof() && rows < 100; t.next(), ++rows)
+        for (int i = 0; i < t.fieldCount(); ++i)
+            bytes += t.fieldText(i).size();
+    t.close();
+    return bytes;
+}
+
+void watchedAgainstDirect(benchmark::State &state, const QString &alias, bool postgres) {
+    makeSmall(alias, postgres);
+    firstRows(alias); // connected outside the measurement
+    Comparison c;
+    int pumps = 0;
+    for (auto _ : state) {
+        c.layer([&] {
+            LongCall call([&](LongCall &) { ++pumps; });
+            benchmark::DoNotOptimize(firstRows(alias));
+        });
+        c.baseline([&] { benchmark::DoNotOptimize(firstRows(alias)); });
+    }
+    c.report(state, 100);
+    state.counters["pumps"] = pumps;
+}
+
+void BM_SqliteWatchedOpenFirst100Rows(benchmark::State &state) {
+    watchedAgainstDirect(state, QStringLiteral("big"), false);
+}
+
+void BM_PostgresWatchedOpenFirst100Rows(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    watchedAgainstDirect(state, QStringLiteral("pgbig"), true);
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteWatchedOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(2000);
+BENCHMARK(BM_PostgresWatchedOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(500);
+
+} // namespace velmoor::bench
