@@ -7,6 +7,7 @@
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>
+#include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/table.h>
 
 #include <QAction>
@@ -17,7 +18,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 namespace velmoor::workbench::test {
 namespace {
@@ -214,6 +217,51 @@ TEST_P(TableCommandsTest, TheRecordCountFollowsTheShownDataSet) {
     w->PC->setCurrentIndex(1);
     w->PCChange();
     EXPECT_EQ(w->SB->panelText(2), QString());
+}
+
+TEST_P(TableCommandsTest, ARefreshWaitingForAnotherConnectionsLockIsStoppedAndReported) {
+    exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, t varchar(5))"));
+    exec(QStringLiteral("INSERT INTO r VALUES (1,'a'),(2,'b')"));
+    connectWindow();
+    chooseTable(QStringLiteral("r"));
+    // Another connection to the same database holds the table.
+    QFile aliases(db_->aliases().aliasFile());
+    ASSERT_TRUE(aliases.open(QIODevice::ReadOnly));
+    db_->aliases().add(QString::fromUtf8(aliases.readAll())
+                           .replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
+    const auto other = [](const QString &sql) {
+        da::Query q;
+        q.setDatabaseName(QStringLiteral("other"));
+        q.setSqlText(sql);
+        q.execSql();
+    };
+    other(postgres() ? QStringLiteral("BEGIN; LOCK TABLE r IN ACCESS EXCLUSIVE MODE")
+                     : QStringLiteral("BEGIN EXCLUSIVE"));
+
+    // The window answers while it waits: the busy bar shows and Stop takes
+    // the click.
+    bool stopped = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (w->BusyShown()) {
+            user.stop();
+            QTest::mouseClick(w->StopBtn, Qt::LeftButton);
+            stopped = true;
+        }
+    });
+    user.start(5);
+    w->Guarded([this] { w->RefreshData(); });
+    EXPECT_TRUE(stopped);
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].contains(postgres() ? QStringLiteral("canceling statement")
+                                                          : QStringLiteral("database is locked")))
+        << answers_->messages[0].toStdString();
+    EXPECT_FALSE(w->StopBtn->isEnabled());
+
+    other(QStringLiteral("ROLLBACK"));
+    w->Guarded([this] { w->TableBoxChange(); });
+    ASSERT_TRUE(w->Table->active()) << answers_->messages.join(u'|').toStdString();
+    EXPECT_EQ(w->Table->recordCount(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableCommandsTest,
