@@ -8,6 +8,8 @@
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/table.h>
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,8 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -219,6 +223,39 @@ TEST_P(DataExportTest, StopEndsAtARecordBoundaryAndHoldsTheOtherCommandsMeanwhil
     expectIdle();
     EXPECT_EQ(w->PC->currentIndex(), 0);
     EXPECT_FALSE(w->mnSQL->menuAction()->isEnabled()) << "enabled states come back as they were";
+}
+
+TEST_P(DataExportTest, StopWhileTheCountIsAwaitedEndsTheExportQuietly) {
+    connectWindow();
+    w->PC->setCurrentIndex(1);
+    w->PCChange();
+    ASSERT_TRUE(w->CurScript);
+    // Rows come at once; counting them takes seconds.
+    w->CurScript->setText(
+        postgres() ? QStringLiteral("SELECT a * 10000 + b FROM generate_series(0, 9999) a, "
+                                    "generate_series(1, 10000) b")
+                   : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                    "FROM c WHERE x < 100000000) SELECT x FROM c"));
+    w->ExecuteSQL();
+    ASSERT_TRUE(w->CurQuery->active()) << w->CurErrors->toPlainText().toStdString();
+    bool stopped = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (w->BusyShown()) {
+            user.stop();
+            QTest::mouseClick(w->StopBtn, Qt::LeftButton);
+            stopped = true;
+        }
+    });
+    user.start(5);
+    const QString path = file(QStringLiteral("out.txt"));
+    exportTo(path);
+
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(answers_->messages, QStringList()) << "a stop is no failure";
+    EXPECT_EQ(readAll(path), QByteArray()) << "nothing was written before the count";
+    expectIdle();
+    w->CurQuery->close(); // ends the count still running
 }
 
 TEST_P(DataExportTest, AFullDiskEndsTheExportWithTheMessage) {
