@@ -3,7 +3,9 @@
 #include "velmoor/dataaccess/session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 #include <QSqlError>
@@ -92,6 +94,15 @@ public:
     QString autoIncKey() const override {
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     }
+    QString odbcEntries() const override {
+        const QString driver = OdbcSetup::instance().sqliteDriver();
+        // StepAPI: records are stepped as they are fetched, not all read at
+        // the statement's start.
+        return driver.isEmpty()
+                   ? QString()
+                   : QStringLiteral("Driver=%1\nDatabase=%2\nStepAPI=1\nTimeout=5000\n")
+                         .arg(driver, file_);
+    }
 
 private:
     QString file_;
@@ -137,6 +148,16 @@ public:
     }
     QString memoType() const override { return QStringLiteral("text"); }
     QString autoIncKey() const override { return QStringLiteral("serial PRIMARY KEY"); }
+    QString odbcEntries() const override {
+        const QString driver = OdbcSetup::instance().postgresDriver();
+        const QString server = postgresServer();
+        return driver.isEmpty()
+                   ? QString()
+                   : QStringLiteral("Driver=%1\nServername=%2\nPort=%3\n"
+                                    "Database=%4\nUsername=postgres\nSSLmode=disable\n")
+                         .arg(driver, server.section(u':', 0, 0), server.section(u':', 1, 1),
+                              name_);
+    }
     const QString &name() const { return name_; }
 
 private:
@@ -168,6 +189,75 @@ PostgresLock::PostgresLock(int key) : connection_(QUuid::createUuid().toString()
 PostgresLock::~PostgresLock() {
     QSqlDatabase::database(connection_, false).close(); // the lock goes with the session
     QSqlDatabase::removeDatabase(connection_);
+}
+
+namespace {
+
+// The driver's library in one of the folders where Debian and others put
+// ODBC drivers (the multiarch one first), empty when none has it.
+QString findOdbcDriver(const QString &file) {
+    QStringList folders;
+    const QDir lib(QStringLiteral("/usr/lib"));
+    for (const QString &arch : lib.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << lib.filePath(arch + QStringLiteral("/odbc"));
+    folders << QStringLiteral("/usr/lib/odbc") << QStringLiteral("/usr/lib64")
+            << QStringLiteral("/usr/local/lib/odbc") << QStringLiteral("/usr/local/lib");
+    for (const QString &folder : folders) {
+        const QFileInfo candidate(QDir(folder).filePath(file));
+        if (candidate.isFile())
+            return candidate.absoluteFilePath();
+    }
+    return {};
+}
+
+void writeFile(const QString &path, const QString &content) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    f.write(content.toUtf8());
+}
+
+} // namespace
+
+OdbcSetup &OdbcSetup::instance() {
+    static OdbcSetup setup;
+    return setup;
+}
+
+OdbcSetup::OdbcSetup() {
+    QString drivers;
+    const auto add = [&](const char *name, const QString &library) {
+        if (library.isEmpty())
+            return QString();
+        drivers += QStringLiteral("[%1]\nDriver=%2\n\n").arg(QLatin1String(name), library);
+        return QString::fromLatin1(name);
+    };
+    sqlite_ = add("Velmoor Test SQLite", findOdbcDriver(QStringLiteral("libsqlite3odbc.so")));
+    postgres_ = add("Velmoor Test PostgreSQL", findOdbcDriver(QStringLiteral("psqlodbcw.so")));
+    writeFile(dir_.filePath(QStringLiteral("odbcinst.ini")), drivers);
+    writeSystemSources({});
+    writeUserSources({});
+    qputenv("ODBCSYSINI", QFile::encodeName(dir_.path()));
+    qputenv("ODBCINSTINI", "odbcinst.ini");
+    qputenv("ODBCINI", QFile::encodeName(dir_.filePath(QStringLiteral("user-odbc.ini"))));
+}
+
+void OdbcSetup::writeUserSources(const QString &content) const {
+    writeFile(dir_.filePath(QStringLiteral("user-odbc.ini")), content);
+}
+
+void OdbcSetup::writeSystemSources(const QString &content) const {
+    writeFile(dir_.filePath(QStringLiteral("odbc.ini")), content);
+}
+
+QString uniqueDataSourceName() {
+    static int n = 0;
+    return QStringLiteral("velmoor_test_%1").arg(++n);
+}
+
+OdbcSources::~OdbcSources() {
+    OdbcSetup::instance().writeUserSources({});
+    OdbcSetup::instance().writeSystemSources({});
 }
 
 std::unique_ptr<TestDatabase> makeSqlite() {

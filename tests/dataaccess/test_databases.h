@@ -41,6 +41,9 @@ public:
     // auto-increment key.
     virtual QString memoType() const = 0;
     virtual QString autoIncKey() const = 0;
+    // The entries of an ODBC data source for this database (an odbc.ini
+    // section's body); empty when the ODBC driver is not installed.
+    virtual QString odbcEntries() const = 0;
     AliasFolder &aliases() { return aliases_; }
 
 protected:
@@ -65,6 +68,44 @@ public:
 private:
     QString connection_;
 };
+
+// The process's own ODBC configuration: ODBCSYSINI and ODBCINI point into a
+// temporary folder, so neither the drivers nor the data sources of the
+// machine are ever read. odbcinst.ini names the test drivers by the path of
+// their library, found at run time. Made by the test main before any ODBC
+// call (the driver manager reads the variables once).
+class OdbcSetup {
+public:
+    static OdbcSetup &instance();
+    // Driver names for odbc.ini, empty when the library is not installed.
+    QString sqliteDriver() const { return sqlite_; }
+    QString postgresDriver() const { return postgres_; }
+    // Replaces the user's or the system's odbc.ini with these sections.
+    void writeUserSources(const QString &content) const;
+    void writeSystemSources(const QString &content) const;
+
+private:
+    OdbcSetup();
+    QTemporaryDir dir_;
+    QString sqlite_;
+    QString postgres_;
+};
+
+// Data sources for one test; both odbc.ini files are emptied when it goes.
+class OdbcSources {
+public:
+    ~OdbcSources();
+    void user(const QString &content) const { OdbcSetup::instance().writeUserSources(content); }
+    void system(const QString &content) const { OdbcSetup::instance().writeSystemSources(content); }
+};
+
+// A data source name no other test of the process has used.
+QString uniqueDataSourceName();
+
+inline constexpr const char *kNoOdbcSqlite =
+    "The SQLite ODBC driver (libsqlite3odbc.so, Debian libsqliteodbc) is not installed";
+inline constexpr const char *kNoOdbcPostgres =
+    "The PostgreSQL ODBC driver (psqlodbcw.so, Debian odbc-postgresql) is not installed";
 
 inline constexpr const char *kNoServer = "VELMOOR_TEST_PG is not set: no PostgreSQL test server "
                                          "(start one with: eval \"$(tools/pg-test-server start)\")";
