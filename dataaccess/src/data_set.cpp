@@ -66,11 +66,11 @@ static void stopCounting(DataSetState &d) {
 // Runs the read statement with the current filter and takes the fields from it.
 static void startReading(DataSet *self, DataSetState &d, Database &db) {
     stopCounting(d);
-    const bool sqlite = db.kind() == DatabaseKind::SQLite;
+    const bool postgres = db.kind() == DatabaseKind::PostgreSQL;
     const detail::SelectPlan spec = d.spec;
     const QString filter = d.activeFilter();
     std::vector<detail::ColumnType> described;
-    if (!sqlite) // before the stream starts: the catalog lookup would interrupt it
+    if (postgres) // before the stream starts: the catalog lookup would interrupt it
         described = detail::describePostgres(db, detail::readStatement(spec, filter),
                                              int(spec.values.size()));
     auto feed = std::make_unique<detail::StatementFeed>(db, spec, filter);
@@ -82,7 +82,7 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     std::vector<detail::ColumnType> columns = described.empty() ? statement.types() : described;
     columns.resize(size_t(names.size()));
     detail::typeFromValues(columns, first);
-    if (!sqlite && described.empty())
+    if (postgres && described.empty())
         detail::markSerialColumns(db, columns);
 
     d.fields.clear();
@@ -549,8 +549,11 @@ void DataSet::gotoBookmark(const Bookmark &mark) {
             lhs += (i ? QStringLiteral(", ") : QStringLiteral("")) + d_->spec.keyColumns.at(i);
             values << mark.key.value(i);
             const QString n = QString::number(values.size());
+            const DatabaseKind kind = d_->db->kind();
             rhs += (i ? QStringLiteral(", ") : QStringLiteral("")) +
-                   (d_->db->kind() == DatabaseKind::PostgreSQL ? u'$' + n : u'?' + n);
+                   (kind == DatabaseKind::PostgreSQL ? u'$' + n
+                    : kind == DatabaseKind::ODBC     ? QStringLiteral("?") // in order, unnumbered
+                                                     : u'?' + n);
         }
         QString where =
             QStringLiteral("(") + lhs + QStringLiteral(") < (") + rhs + QStringLiteral(")");

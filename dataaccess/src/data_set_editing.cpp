@@ -16,6 +16,10 @@ namespace {
 constexpr const char *kRecordChanged = "Record not found or changed by another user";
 
 QString placeholder(const Database &db, qsizetype number) {
+    // ODBC marks are unnumbered: every statement here binds its values in
+    // the order their marks appear.
+    if (db.kind() == DatabaseKind::ODBC)
+        return QStringLiteral("?");
     return (db.kind() == DatabaseKind::PostgreSQL ? u'$' : u'?') + QString::number(number);
 }
 
@@ -69,8 +73,11 @@ QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const 
                         QVariantList &values) {
     QStringList parts;
     for (int i = 0; i < d.keyIndexes.size(); ++i) {
-        values << (d.db->kind() == DatabaseKind::SQLite ? row.value(d.keyIndexes.at(i))
-                                                        : postgresValue(row, d.keyIndexes.at(i)));
+        // ODBC: typed, as a driver may declare a text parameter's type and
+        // the database then refuses to compare it with a number.
+        values << (d.db->kind() != DatabaseKind::PostgreSQL
+                       ? row.value(d.keyIndexes.at(i))
+                       : postgresValue(row, d.keyIndexes.at(i)));
         parts << d.spec.keyColumns.at(i) + QStringLiteral(" = ") +
                      placeholder(*d.db, values.size());
     }
@@ -127,21 +134,28 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
     // until the next refresh, even where its key or address changed.
     detail::claimConnection(*d.db, nullptr, true);
     std::unique_ptr<detail::RowSource> stored;
-    if (detail::stateOf(*d.db).local) {
-        // Local files are virtual tables, which take no RETURNING: the
-        // record is read again by its record number, which an edit keeps.
+    if (detail::stateOf(*d.db).local || d.db->kind() == DatabaseKind::ODBC) {
+        // Local files are virtual tables, which take no RETURNING, and an
+        // ODBC database may know none: the record is read again by its key,
+        // the new value where the edit changed part of it.
         QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
         if (q.numRowsAffected() == 0)
             throw Error(QString::fromLatin1(kRecordChanged));
         q.finish();
-        // (The key of a local table is its rowid alone, the first value
-        // after the new one.)
-        stored = detail::openRowSource(*d.db,
-                                       QStringLiteral("SELECT ") + d.spec.selectList +
-                                           QStringLiteral(" FROM ") + d.spec.editTable +
-                                           QStringLiteral(" WHERE ") + d.spec.keyColumns.at(0) +
-                                           QStringLiteral(" = ") + placeholder(*d.db, 1),
-                                       {values.at(1)});
+        const QString edited = d.db->quoteIdentifier(this->field(field).name());
+        QStringList where;
+        QVariantList key;
+        // (The key values are the first bound after the new one.)
+        for (int i = 0; i < d.spec.keyColumns.size(); ++i) {
+            key << (d.spec.keyColumns.at(i) == edited ? value : values.at(1 + i));
+            where << d.spec.keyColumns.at(i) + QStringLiteral(" = ") +
+                         placeholder(*d.db, key.size());
+        }
+        stored = detail::openRowSource(
+            *d.db,
+            QStringLiteral("SELECT ") + d.spec.selectList + QStringLiteral(" FROM ") +
+                d.spec.editTable + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+            key);
     } else {
         stored = detail::openRowSource(
             *d.db, sql + QStringLiteral(" RETURNING ") + d.spec.selectList, values);

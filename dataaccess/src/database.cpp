@@ -6,6 +6,8 @@
 #include "driver_handles.h"
 #include "driver_waits.h"
 #include "local_tables.h"
+#include "odbc_api.h"
+#include "odbc_sources.h"
 #include "qualified_name.h"
 #include "row_feed.h"
 #include "velmoor/dataaccess/alias_file.h"
@@ -36,7 +38,10 @@ void claimConnection(Database &db, RowFeed *owner, bool write) {
     DatabaseState &s = stateOf(db);
     // SQLite reads side by side on one connection; only a write can change
     // what an open stream would deliver.
-    if (s.streaming && s.streaming != owner && (write || s.kind == DatabaseKind::PostgreSQL))
+    // PostgreSQL streams one result at a time, and an ODBC driver may allow
+    // one active statement only (it says so, or fails, differently for each).
+    if (s.streaming && s.streaming != owner &&
+        (write || s.kind == DatabaseKind::PostgreSQL || s.kind == DatabaseKind::ODBC))
         s.streaming->stop();
 }
 
@@ -48,6 +53,8 @@ QStringList firstColumn(QSqlQuery query) {
 }
 
 bool connectionLost(Database &db) {
+    if (db.connected() && db.kind() == DatabaseKind::ODBC)
+        return odbcConnectionDead(db.connection());
     if (!db.connected() || db.kind() != DatabaseKind::PostgreSQL)
         return false;
     PGconn *conn = postgresConnection(db.connection());
@@ -68,7 +75,9 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
     QSqlQuery query(db.connection());
     // PostgreSQL: the whole (small) result at once, so that no half-read
     // statement stands on the connection when a row stream starts.
-    query.setForwardOnly(forwardOnly && db.kind() == DatabaseKind::SQLite);
+    // ODBC: forward-only, the one cursor every driver has.
+    query.setForwardOnly((forwardOnly && db.kind() == DatabaseKind::SQLite) ||
+                         db.kind() == DatabaseKind::ODBC);
     bool ok;
     if (values.isEmpty()) {
         ok = query.exec(sql);
@@ -115,6 +124,25 @@ bool demandsPassword(const QString &message) {
            message.contains(QStringLiteral("password authentication failed"));
 }
 
+// ODBC drivers say it in their own words; SQLSTATE 28000 (invalid
+// authorization) is the standard's, 28P01 PostgreSQL's own.
+bool odbcDemandsPassword(const QSqlError &error) {
+    const QString code = error.nativeErrorCode();
+    return code.contains(QStringLiteral("28000")) || code.contains(QStringLiteral("28P01")) ||
+           demandsPassword(detail::errorText(error)) ||
+           detail::errorText(error).contains(QStringLiteral("password"), Qt::CaseInsensitive);
+}
+
+// Qt makes "DSN=name" of the name unless it looks like a connection string
+// or a file data source itself; such a name would reach another source.
+void checkDataSourceName(const QString &alias, const QString &dsn) {
+    const QString n = dsn.toUpper();
+    if (n.contains(QStringLiteral(".DSN")) || n.contains(QStringLiteral("DRIVER=")) ||
+        n.contains(QStringLiteral("SERVER=")))
+        throw Error(QStringLiteral("Alias %1: the ODBC data source name \"%2\" cannot be used")
+                        .arg(alias, dsn));
+}
+
 } // namespace
 
 Database::Database(Session &session, const QString &aliasName)
@@ -124,6 +152,9 @@ Database::Database(Session &session, const QString &aliasName)
     d_->connectionName = nextConnectionName();
     const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
     d_->kind = databaseKindFromText(aliases.value(aliasName, QStringLiteral("TYPE")));
+    // Not in the file: an ODBC data source of the same name.
+    if (!aliases.contains(aliasName) && !detail::findOdbcDataSource(aliasName).isEmpty())
+        d_->kind = DatabaseKind::ODBC;
 }
 
 Database::Database(Session &session, Local) : d_(std::make_unique<detail::DatabaseState>()) {
@@ -177,6 +208,8 @@ void Database::setConnected(bool on) {
         d_->dataSets.clear();
         d_->streaming = nullptr;
         d_->localTables.clear();
+        d_->odbcLogin.fill(u'\0');
+        d_->odbcLogin.clear();
         if (QSqlDatabase::contains(d_->connectionName)) {
             QSqlDatabase::database(d_->connectionName, false).close();
             QSqlDatabase::removeDatabase(d_->connectionName);
@@ -192,14 +225,19 @@ void Database::setConnected(bool on) {
         return;
     }
     const AliasFile aliases = AliasFile::load(AliasFile::defaultPath());
-    if (!aliases.contains(d_->aliasName))
+    // An alias of the file wins over an ODBC data source of the same name.
+    const bool inFile = aliases.contains(d_->aliasName);
+    const QString dataSource = inFile ? QString() : detail::findOdbcDataSource(d_->aliasName);
+    if (!inFile && dataSource.isEmpty())
         throw Error(QStringLiteral("Unknown database: %1").arg(d_->aliasName));
     const auto param = [&](const char *name) {
         return aliases.value(d_->aliasName, QString::fromLatin1(name));
     };
-    d_->kind = databaseKindFromText(param("TYPE"));
+    d_->kind = inFile ? databaseKindFromText(param("TYPE")) : DatabaseKind::ODBC;
     QSqlDatabase db;
     int connectTimeout = 0; // seconds; PostgreSQL only
+    QString user = param("USER NAME");
+    QString dsn = inFile ? param("DSN").trimmed() : dataSource; // ODBC only
     switch (d_->kind) {
     case DatabaseKind::SQLite: {
         const QString path = param("PATH");
@@ -230,6 +268,17 @@ void Database::setConnected(bool on) {
         db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
         break;
     }
+    case DatabaseKind::ODBC:
+        if (dsn.isEmpty())
+            throw Error(
+                QStringLiteral("Alias %1 names no ODBC data source (DSN)").arg(d_->aliasName));
+        checkDataSourceName(d_->aliasName, dsn);
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d_->connectionName);
+        // Qt writes the name and the login into the connection string as
+        // they come: braced here where a ';' or a brace would end them early.
+        db.setDatabaseName(detail::connectionValue(dsn));
+        db.setUserName(detail::connectionValue(user));
+        break;
     case DatabaseKind::Standard:
         throw Error(QStringLiteral("Local tables are not supported yet"));
     case DatabaseKind::Unknown:
@@ -242,20 +291,29 @@ void Database::setConnected(bool on) {
         throw Error(QStringLiteral("No SQL driver for alias %1").arg(d_->aliasName));
     }
     bool ok = db.open();
-    if (!ok && d_->kind == DatabaseKind::PostgreSQL &&
-        demandsPassword(detail::errorText(db.lastError()))) {
+    QString password;
+    // The driver's own sources first (libpq's password file, the data
+    // source's entries); the prompt only when the server still asks.
+    if (!ok && ((d_->kind == DatabaseKind::PostgreSQL &&
+                 demandsPassword(detail::errorText(db.lastError()))) ||
+                (d_->kind == DatabaseKind::ODBC && odbcDemandsPassword(db.lastError())))) {
         LoginPrompt *prompt = d_->session->loginPrompt();
-        QString user = db.userName();
-        QString password;
         if (!prompt || !prompt->askLogin(d_->aliasName, user, password)) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(d_->connectionName);
             throw Error(QStringLiteral("Login to %1 cancelled").arg(d_->aliasName));
         }
         // This overload hands the password to the driver without keeping it.
-        ok = db.open(user, password);
-        password.fill(u'\0');
+        if (d_->kind == DatabaseKind::ODBC)
+            ok = db.open(detail::connectionValue(user), detail::connectionValue(password));
+        else
+            ok = db.open(user, password);
     }
+    if (ok && d_->kind == DatabaseKind::ODBC) {
+        d_->odbcLogin = detail::connectionString(dsn, user, password);
+        d_->identifierQuote = detail::odbcIdentifierQuote(db);
+    }
+    password.fill(u'\0');
     if (!ok) {
         QString text = detail::errorText(db.lastError());
         if (d_->kind == DatabaseKind::PostgreSQL)
@@ -300,9 +358,15 @@ void Database::connectLocal() {
 }
 
 QString Database::quoteIdentifier(const QString &name) const {
+    // ODBC: the quote of the database behind the data source (a backquote
+    // for some); none at all where it has none.
+    const QString quote =
+        d_->kind == DatabaseKind::ODBC ? d_->identifierQuote : QStringLiteral("\"");
+    if (quote.isEmpty())
+        return name;
     QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
+    inner.replace(quote, quote + quote);
+    return quote + inner + quote;
 }
 
 QString Database::quoteTableName(const QString &name) const {

@@ -10,6 +10,8 @@ DatabaseKind databaseKindFromText(const QString &text) {
         return DatabaseKind::PostgreSQL;
     if (t == QStringLiteral("STANDARD"))
         return DatabaseKind::Standard;
+    if (t == QStringLiteral("ODBC"))
+        return DatabaseKind::ODBC;
     return DatabaseKind::Unknown;
 }
 

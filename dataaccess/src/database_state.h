@@ -33,6 +33,12 @@ struct DatabaseState {
     // PostgreSQL streams one result at a time per connection: the feed
     // that streams now, stopped when anything else needs the connection.
     RowFeed *streaming = nullptr;
+    // ODBC: the connection string the live connection was opened with,
+    // login included, for the record counter's own connection (as libpq
+    // keeps a PostgreSQL login in memory); wiped at disconnect, never
+    // written anywhere. And the database's identifier quote.
+    QString odbcLogin;
+    QString identifierQuote = QStringLiteral("\"");
 };
 
 // Runs a statement on the database's connection on behalf of `owner`

@@ -3,6 +3,7 @@
 #include "database_state.h"
 #include "driver_handles.h"
 #include "local_tables.h"
+#include "odbc_api.h"
 #include "row_source.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
@@ -41,8 +42,12 @@ QString keyPicks(const SelectPlan &plan, const QString &filter) {
 RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString &filter,
                              std::function<void(const CountResult &)> done)
     : plan_(plan), filter_(filter), postgres_(db.kind() == DatabaseKind::PostgreSQL),
-      done_(std::move(done)) {
-    if (postgres_) {
+      odbc_(db.kind() == DatabaseKind::ODBC), done_(std::move(done)) {
+    if (odbc_) {
+        odbcLogin_ = stateOf(db).odbcLogin;
+        if (odbcLogin_.isEmpty())
+            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    } else if (postgres_) {
         PGconn *live = postgresConnection(db.connection());
         if (!live)
             throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
@@ -86,6 +91,9 @@ RecordCounter::~RecordCounter() {
                 PQcancel(cancel, message, sizeof message);
                 PQfreeCancel(cancel);
             }
+        } else if (handle_ && odbc_) {
+            // The driver stops the statement running on the counter's thread.
+            SQLCancel(static_cast<SQLHSTMT>(handle_));
         } else if (handle_) {
             sqlite3_interrupt(static_cast<sqlite3 *>(handle_));
         }
@@ -94,6 +102,7 @@ RecordCounter::~RecordCounter() {
         thread_.join();
     for (QByteArray &v : pgValues_)
         v.fill('\0');
+    odbcLogin_.fill(u'\0');
 }
 
 const CountResult &RecordCounter::wait() {
@@ -116,7 +125,7 @@ const CountResult &RecordCounter::wait() {
 
 void RecordCounter::run() {
     try {
-        postgres_ ? countPostgres() : countSqlite();
+        odbc_ ? countOdbc() : postgres_ ? countPostgres() : countSqlite();
         result_.ok = true;
     } catch (const Error &e) {
         result_.error = e.message();
@@ -176,24 +185,8 @@ void RecordCounter::countSqlite() {
         handle, [handle] { sqlite3_close(handle); },
         [&] {
             if (!plan_.seekColumns.isEmpty()) {
-                // One pass over the keys (an index scan for a rowid or a key):
-                // the count and the key before every 256th record at once.
-                auto rows = openSqliteRows(handle, keyScan(plan_, filter_), plan_.values);
-                RowChunk chunk(int(plan_.seekColumns.size()), kEvery);
-                int n = 0;
-                bool more = true;
-                while (more && !cancelled_) {
-                    chunk.clear();
-                    more = rows->read(chunk, kEvery, qint64(1) << 30);
-                    n += chunk.size();
-                    if (chunk.size() == kEvery && more) {
-                        RowKey key;
-                        for (int i = 0; i < chunk.columns(); ++i)
-                            key << chunk.row(kEvery - 1)->value(i);
-                        result_.keysBefore.emplace(n, key);
-                    }
-                }
-                result_.count = n;
+                // An index scan for a rowid or a key.
+                scanKeys(*openSqliteRows(handle, keyScan(plan_, filter_), plan_.values));
             } else {
                 result_.count = countRows(
                     [&](const QString &sql) { return openSqliteRows(handle, sql, plan_.values); });
@@ -236,6 +229,43 @@ void RecordCounter::countPostgres() {
                 }
             }
         });
+}
+
+void RecordCounter::scanKeys(RowSource &rows) {
+    RowChunk chunk(int(plan_.seekColumns.size()), kEvery);
+    int n = 0;
+    bool more = true;
+    while (more && !cancelled_) {
+        chunk.clear();
+        more = rows.read(chunk, kEvery, qint64(1) << 30);
+        n += chunk.size();
+        if (chunk.size() == kEvery && more) {
+            RowKey key;
+            for (int i = 0; i < chunk.columns(); ++i)
+                key << chunk.row(kEvery - 1)->value(i);
+            result_.keysBefore.emplace(n, key);
+        }
+    }
+    result_.count = n;
+}
+
+void RecordCounter::countOdbc() {
+    OdbcConnection conn(odbcLogin_);
+    // Each statement is told to the destructor while it exists, so that a
+    // cancel reaches the one running.
+    const StatementWatch watch = [this](void *statement) {
+        std::lock_guard<std::mutex> lock(handleLock_);
+        handle_ = statement;
+    };
+    const auto open = [&](const QString &sql) {
+        return openOdbcRows(conn.handle(), sql, plan_.values, watch);
+    };
+    if (cancelled_)
+        return;
+    if (!plan_.seekColumns.isEmpty())
+        scanKeys(*open(keyScan(plan_, filter_)));
+    else
+        result_.count = countRows(open);
 }
 
 int RecordCounter::countRows(

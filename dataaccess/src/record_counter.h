@@ -37,7 +37,8 @@ struct CountResult {
 // that the window's thread never waits for a count it did not ask to wait
 // for. The connection is opened from the live one's parameters (SQLite: the
 // same file, read-only; PostgreSQL: the same server, database and login,
-// the password taken from the live connection and kept nowhere).
+// the password taken from the live connection and kept nowhere; ODBC: the
+// live connection's string, login included).
 class RecordCounter {
 public:
     // Starts at once; done is called on the counter's thread when finished
@@ -64,6 +65,11 @@ private:
                        const std::function<void()> &work);
     void countSqlite();
     void countPostgres();
+    // ODBC: a connection of its own by the live one's connection string.
+    void countOdbc();
+    // One pass over the keys in reading order: the count and the key before
+    // every 256th record at once.
+    void scanKeys(RowSource &rows);
     // COUNT(*) over the statement, or reading it through where it cannot be
     // wrapped; open runs a statement on the counter's connection.
     int countRows(const std::function<std::unique_ptr<RowSource>(const QString &)> &open);
@@ -71,6 +77,8 @@ private:
     SelectPlan plan_;
     QString filter_;
     bool postgres_ = false;
+    bool odbc_ = false;
+    QString odbcLogin_;
     QByteArray sqliteFile_;
     bool local_ = false;
     QStringList localTables_; // the local database's files, made again on the counter's connection

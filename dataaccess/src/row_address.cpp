@@ -5,6 +5,7 @@
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
+#include <QSqlIndex>
 #include <QSqlQuery>
 
 #include <optional>
@@ -161,6 +162,29 @@ RecordIdentity postgresIdentity(Database &db, const QString &relation) {
     return id;
 }
 
+// The name as the driver knows it: quoted the layer's way, or as written.
+QString odbcUnquoted(const Database &db, const QString &relation) {
+    const QString quote = stateOf(const_cast<Database &>(db)).identifierQuote;
+    const QString s = relation.trimmed();
+    if (quote.isEmpty() || s.size() < 2 || !s.startsWith(quote) || !s.endsWith(quote))
+        return s;
+    QString inner = s.mid(quote.size(), s.size() - 2 * quote.size());
+    return inner.replace(quote + quote, quote);
+}
+
+// ODBC knows no record address every driver has: the primary key, as the
+// driver reports it; a table without one (or a view) stays read-only and
+// is read in whatever order the database gives.
+RecordIdentity odbcIdentity(Database &db, const QString &relation) {
+    RecordIdentity id;
+    // The catalog call runs a statement of the driver's own.
+    claimConnection(db, nullptr, false);
+    const QSqlIndex pk = db.connection().primaryIndex(odbcUnquoted(db, relation));
+    for (int i = 0; i < pk.count(); ++i)
+        id.key << db.quoteIdentifier(pk.fieldName(i));
+    return id;
+}
+
 } // namespace
 
 RecordIdentity recordIdentity(Database &db, const QString &relation) {
@@ -169,6 +193,8 @@ RecordIdentity recordIdentity(Database &db, const QString &relation) {
         return sqliteIdentity(db, relation);
     case DatabaseKind::PostgreSQL:
         return postgresIdentity(db, relation);
+    case DatabaseKind::ODBC:
+        return odbcIdentity(db, relation);
     default:
         return {};
     }

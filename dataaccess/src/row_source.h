@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,19 @@ public:
     // byteLimit bytes (at least one record); false once the result ended.
     // Raises Error with the database's text when reading fails.
     virtual bool read(RowChunk &chunk, int max, qint64 byteLimit) = 0;
+    // Passes over the next records (a restart where the database has no
+    // OFFSET); false once the result ended. Raises Error.
+    virtual bool skip(qint64 rows) {
+        RowChunk scratch(int(names_.size()), 256);
+        while (rows > 0) {
+            scratch.clear();
+            const bool more = read(scratch, int(std::min<qint64>(rows, 256)), qint64(1) << 30);
+            rows -= scratch.size();
+            if (!more)
+                return false;
+        }
+        return true;
+    }
 
 protected:
     QStringList names_;
@@ -69,5 +83,14 @@ std::unique_ptr<RowSource> openSqliteRows(sqlite3 *handle, const QString &sql,
                                           const QVariantList &values);
 std::unique_ptr<RowSource> openPostgresRows(PGconn *conn, const QString &sql,
                                             const QVariantList &values);
+// ODBC: read through a statement of its own on the connection QODBC opened
+// (or another one: the record counter's). The watch is told the statement
+// handle (SQLHSTMT) once it exists and nullptr before it is freed, so that
+// another thread may cancel it in between.
+using StatementWatch = std::function<void(void *statement)>;
+std::unique_ptr<RowSource> openOdbcRows(Database &db, const QString &sql,
+                                        const QVariantList &values);
+std::unique_ptr<RowSource> openOdbcRows(void *connection, const QString &sql,
+                                        const QVariantList &values, StatementWatch watch);
 
 } // namespace velmoor::da::detail

@@ -1,6 +1,7 @@
 #include "velmoor/dataaccess/session.h"
 
 #include "database_state.h"
+#include "odbc_sources.h"
 
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"
@@ -79,6 +80,10 @@ Session &Session::defaultSession() {
 
 QStringList Session::aliasNames() const {
     QStringList names = AliasFile::load(AliasFile::defaultPath()).names();
+    // The ODBC data sources are aliases too; one of the file wins a name.
+    for (const QString &dsn : detail::odbcDataSourceNames())
+        if (!names.contains(dsn, Qt::CaseInsensitive))
+            names << dsn;
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -87,11 +92,20 @@ QStringList Session::aliasNames() const {
 
 QStringList Session::aliasParams(const QString &aliasName) const {
     const AliasFile file = AliasFile::load(AliasFile::defaultPath());
-    if (!file.contains(aliasName))
-        throw Error(QStringLiteral("Unknown database: %1").arg(aliasName));
+    QList<AliasFile::Entry> entries;
+    if (file.contains(aliasName)) {
+        entries = file.entries(aliasName);
+    } else {
+        // A data source's own entries, as its odbc.ini section holds them.
+        const QString dsn = detail::findOdbcDataSource(aliasName);
+        if (dsn.isEmpty())
+            throw Error(QStringLiteral("Unknown database: %1").arg(aliasName));
+        entries = detail::odbcDataSourceEntries(dsn);
+    }
     QStringList lines;
-    for (const auto &e : file.entries(aliasName))
-        lines << e.first + u'=' + e.second;
+    for (const auto &e : entries)
+        if (!detail::isPasswordEntry(e.first)) // PWD of an ODBC alias too
+            lines << e.first + u'=' + e.second;
     return lines;
 }
 
@@ -111,7 +125,8 @@ Database &Session::openDatabase(const QString &name) {
         throw Error(QStringLiteral("Database name missing"));
     Database *db = findDatabase(trimmed);
     if (!db) {
-        if (!AliasFile::load(AliasFile::defaultPath()).contains(trimmed))
+        if (!AliasFile::load(AliasFile::defaultPath()).contains(trimmed) &&
+            detail::findOdbcDataSource(trimmed).isEmpty())
             throw Error(QStringLiteral("Unknown database: %1").arg(trimmed));
         databases_.push_back(std::unique_ptr<Database>(new Database(*this, trimmed)));
         db = databases_.back().get();

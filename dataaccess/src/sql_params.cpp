@@ -305,6 +305,7 @@ SqlDialect sqlDialectOf(DatabaseKind kind) {
     case DatabaseKind::PostgreSQL:
         return SqlDialect::PostgreSQL;
     case DatabaseKind::Standard:
+    case DatabaseKind::ODBC: // the rules of whatever database is behind it are not known
     case DatabaseKind::Unknown:
         break;
     }

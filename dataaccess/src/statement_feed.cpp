@@ -25,12 +25,14 @@ std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
     if (db.kind() == DatabaseKind::PostgreSQL)
         return openPostgresRows(db, sql, values);
+    if (db.kind() == DatabaseKind::ODBC)
+        return openOdbcRows(db, sql, values);
     return openSqliteRows(db, sql, values);
 }
 
 StatementFeed::StatementFeed(Database &db, SelectPlan plan, QString filter)
     : db_(&db), plan_(std::move(plan)), filter_(std::move(filter)),
-      postgres_(db.kind() == DatabaseKind::PostgreSQL) {}
+      postgres_(db.kind() == DatabaseKind::PostgreSQL), odbc_(db.kind() == DatabaseKind::ODBC) {}
 
 StatementFeed::~StatementFeed() {
     stop();
@@ -45,11 +47,33 @@ QString StatementFeed::keyCondition(const SelectPlan &plan, bool postgres, int f
            marks.join(QStringLiteral(", ")) + u')';
 }
 
+QString StatementFeed::spelledKeyCondition() const {
+    QStringList alternatives;
+    for (int i = 0; i < plan_.seekColumns.size(); ++i) {
+        QStringList parts;
+        for (int j = 0; j < i; ++j)
+            parts << plan_.seekColumns.at(j) + QStringLiteral(" = ?");
+        parts << plan_.seekColumns.at(i) + QStringLiteral(" > ?");
+        alternatives << u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    }
+    return u'(' + alternatives.join(QStringLiteral(" OR ")) + u')';
+}
+
+QVariantList StatementFeed::spelledKeyValues(const RowKey &after) const {
+    QVariantList values;
+    for (int i = 0; i < plan_.seekColumns.size(); ++i)
+        for (int j = 0; j <= i; ++j)
+            values << after.value(j);
+    return values;
+}
+
 QString StatementFeed::keyedStatement(bool after, qint64 offset) const {
     QStringList where;
     if (!filter_.trimmed().isEmpty())
         where << u'(' + filter_ + u')';
-    if (after)
+    if (after && odbc_)
+        where << spelledKeyCondition();
+    else if (after)
         where << keyCondition(plan_, postgres_, int(plan_.values.size()) + 1);
     else if (plan_.seekByAddress)
         // A condition on ctid makes the planner take a TID range scan, which
@@ -86,7 +110,23 @@ void StatementFeed::open(const QString &sql, const QVariantList &values) {
     delivered_ = 0;
 }
 
+void StatementFeed::openSkipping(const QString &sql, const QVariantList &values, qint64 skip) {
+    open(sql, values);
+    if (skip > 0 && !source_->skip(skip))
+        stop(); // fewer records than that: nothing to read
+}
+
 void StatementFeed::start(int row, const RowKey *after) {
+    if (odbc_) {
+        limit_ = 0;
+        if (!keyed())
+            openSkipping(readStatement(plan_, filter_), plan_.values, row);
+        else if (after && !after->isEmpty())
+            openSkipping(keyedStatement(true, 0), plan_.values + spelledKeyValues(*after), 0);
+        else
+            openSkipping(keyedStatement(false, 0), plan_.values, row);
+        return;
+    }
     if (!keyed()) {
         open(readStatementFrom(plan_, filter_, row, !postgres_), plan_.values);
         limit_ = 0;

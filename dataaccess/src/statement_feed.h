@@ -44,11 +44,20 @@ private:
     static QString keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder);
     void open(const QString &sql, const QVariantList &values);
     QString keyedStatement(bool after, qint64 offset) const;
+    // "(k1 > ?) OR (k1 = ? AND k2 > ?) ...", and the values for it.
+    QString spelledKeyCondition() const;
+    QVariantList spelledKeyValues(const RowKey &after) const;
+    // Starts the statement and passes over its first `skip` records.
+    void openSkipping(const QString &sql, const QVariantList &values, qint64 skip);
 
     QPointer<Database> db_;
     SelectPlan plan_;
     QString filter_;
     bool postgres_;
+    // ODBC: no LIMIT or OFFSET every database knows, and plain `?` marks.
+    // A restart skips records by fetching them; a keyed one seeks with the
+    // key comparison spelt out (row values are not everywhere either).
+    bool odbc_;
     std::unique_ptr<RowSource> source_;
     QStringList names_;
     std::vector<ColumnType> types_;

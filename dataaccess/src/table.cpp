@@ -8,6 +8,7 @@
 #include "velmoor/dataaccess/session.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace velmoor::da {
 
@@ -69,6 +70,11 @@ QStringList Table::definedFieldNames() const {
             QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) "
                            "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
             {db.quoteTableName(tableName_)}, false));
+    } else if (db.kind() == DatabaseKind::ODBC) {
+        detail::claimConnection(db, nullptr, false);
+        const QSqlRecord record = db.connection().record(tableName_);
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i);
     }
     if (names.isEmpty())
         throw Error(QStringLiteral("Table does not exist: %1").arg(tableName_));

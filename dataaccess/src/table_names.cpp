@@ -59,6 +59,20 @@ QStringList postgresTableNames(Database &db) {
     return user + system;
 }
 
+// As the driver lists them (SQLTables): tables and views, then what it
+// calls system tables.
+QStringList odbcTableNames(Database &db) {
+    detail::claimConnection(db, nullptr, false);
+    const QSqlDatabase connection = db.connection();
+    QStringList user = connection.tables(QSql::Tables) + connection.tables(QSql::Views);
+    QStringList system = connection.tables(QSql::SystemTables);
+    user.removeDuplicates();
+    system.removeDuplicates();
+    sortGroup(user);
+    sortGroup(system);
+    return user + system;
+}
+
 } // namespace
 
 QStringList Database::tableNames() const {
@@ -68,6 +82,8 @@ QStringList Database::tableNames() const {
         return sqliteTableNames(self);
     case DatabaseKind::PostgreSQL:
         return postgresTableNames(self);
+    case DatabaseKind::ODBC:
+        return odbcTableNames(self);
     default:
         return {};
     }

@@ -66,6 +66,49 @@ TEST(TypeMapping, PostgresTypeNames) {
             << c.type;
 }
 
+// ODBC SQL types by their numbers (sql.h, sqlext.h), so that the table is
+// checked against the standard's values rather than against itself.
+TEST(TypeMapping, OdbcSqlTypes) {
+    const struct {
+        int sqlType;
+        bool autoIncrement;
+        FieldType expected;
+    } cases[] = {
+        {1, false, ftFixedChar},   // SQL_CHAR
+        {-8, false, ftFixedChar},  // SQL_WCHAR
+        {12, false, ftString},     // SQL_VARCHAR
+        {-9, false, ftString},     // SQL_WVARCHAR
+        {-1, false, ftMemo},       // SQL_LONGVARCHAR
+        {-10, false, ftMemo},      // SQL_WLONGVARCHAR
+        {-6, false, ftSmallint},   // SQL_TINYINT
+        {5, false, ftSmallint},    // SQL_SMALLINT
+        {4, false, ftInteger},     // SQL_INTEGER
+        {4, true, ftAutoInc},      // an auto-unique SQL_INTEGER
+        {-5, true, ftAutoInc},     // an auto-unique SQL_BIGINT
+        {-5, false, ftLargeint},   // SQL_BIGINT
+        {3, false, ftBCD},         // SQL_DECIMAL
+        {2, false, ftBCD},         // SQL_NUMERIC
+        {7, false, ftFloat},       // SQL_REAL
+        {6, false, ftFloat},       // SQL_FLOAT
+        {8, false, ftFloat},       // SQL_DOUBLE
+        {-7, false, ftBoolean},    // SQL_BIT
+        {91, false, ftDate},       // SQL_TYPE_DATE
+        {92, false, ftTime},       // SQL_TYPE_TIME
+        {93, false, ftDateTime},   // SQL_TYPE_TIMESTAMP
+        {9, false, ftDate},        // SQL_DATE (ODBC 2)
+        {11, false, ftDateTime},   // SQL_TIMESTAMP (ODBC 2)
+        {-2, false, ftBytes},      // SQL_BINARY
+        {-3, false, ftVarBytes},   // SQL_VARBINARY
+        {-4, false, ftBlob},       // SQL_LONGVARBINARY
+        {-11, false, ftFixedChar}, // SQL_GUID
+        {-11, true, ftFixedChar},  // auto-unique, but no number
+        {101, false, ftUnknown},   // SQL_INTERVAL_YEAR
+        {0, false, ftUnknown},     // SQL_UNKNOWN_TYPE
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(odbcFieldType(c.sqlType, c.autoIncrement), c.expected) << c.sqlType;
+}
+
 TEST(TypeMapping, OrdinalsAreTheOriginalOnes) {
     EXPECT_EQ(int(ftUnknown), 0);
     EXPECT_EQ(int(ftBoolean), 5);

@@ -9,6 +9,7 @@ enum class DatabaseKind {
     SQLite,     // "SQLITE": PATH is the database file
     PostgreSQL, // "POSTGRESQL": SERVER NAME, PORT, DATABASE NAME, USER NAME
     Standard,   // "STANDARD": a folder of local dBASE and Paradox tables
+    ODBC,       // "ODBC": DSN (an ODBC data source), USER NAME
     Unknown,
 };
 

@@ -35,4 +35,25 @@ FieldType sqliteFieldType(const QString &declaredType, bool autoIncrement = fals
 //   a serial column (integer with a nextval default or an identity) ftAutoInc.
 FieldType postgresFieldType(const QString &typeName, bool serial = false);
 
+// ODBC: from the column's SQL type as the driver describes it (SQL_...).
+//   SQL_CHAR, SQL_WCHAR                       ftFixedChar
+//   SQL_VARCHAR, SQL_WVARCHAR                 ftString
+//   SQL_LONGVARCHAR, SQL_WLONGVARCHAR         ftMemo
+//   SQL_TINYINT, SQL_SMALLINT                 ftSmallint
+//   SQL_INTEGER                               ftInteger
+//   SQL_BIGINT                                ftLargeint
+//   SQL_DECIMAL, SQL_NUMERIC                  ftBCD
+//   SQL_REAL, SQL_FLOAT, SQL_DOUBLE           ftFloat
+//   SQL_BIT                                   ftBoolean
+//   SQL_TYPE_DATE / SQL_TYPE_TIME             ftDate / ftTime
+//   SQL_TYPE_TIMESTAMP                        ftDateTime
+//   (ODBC 2's SQL_DATE, SQL_TIME, SQL_TIMESTAMP the same)
+//   SQL_BINARY                                ftBytes
+//   SQL_VARBINARY                             ftVarBytes
+//   SQL_LONGVARBINARY                         ftBlob
+//   SQL_GUID                                  ftFixedChar (its 36-character text)
+//   anything else (intervals, driver types)   ftUnknown; the first value decides
+//   an integer the driver calls auto-unique   ftAutoInc (autoIncrement = true)
+FieldType odbcFieldType(int sqlType, bool autoIncrement = false);
+
 } // namespace velmoor::da

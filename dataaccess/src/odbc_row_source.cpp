@@ -1,0 +1,323 @@
+#include "column_types.h"
+#include "driver_handles.h"
+#include "odbc_api.h"
+#include "row_source.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/type_mapping.h"
+
+namespace velmoor::da::detail {
+
+namespace {
+
+// How a column's values are taken from the driver, chosen once from its
+// SQL type: numbers as numbers, text as UTF-16 (the one encoding every
+// Unicode driver gives the same way), the rest as the driver writes it.
+enum class Fetch { Integer, Bit, NumberText, Ascii, Wide, Binary };
+
+Fetch fetchFor(SQLSMALLINT type) {
+    switch (type) {
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+        return Fetch::Integer;
+    case SQL_BIT:
+        return Fetch::Bit;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return Fetch::NumberText;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIME:
+    case SQL_TIMESTAMP:
+    case SQL_GUID:
+        return Fetch::Ascii;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        return Fetch::Binary;
+    default:
+        return Fetch::Wide;
+    }
+}
+
+class OdbcRows : public RowSource {
+public:
+    OdbcRows(SQLHDBC dbc, const QString &sql, const QVariantList &values, StatementWatch watch)
+        : watch_(std::move(watch)) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_)))
+            throw Error(odbcMessage(SQL_HANDLE_DBC, dbc));
+        if (watch_)
+            watch_(stmt_);
+        try {
+            run(sql, values);
+            SQLSMALLINT columns = 0;
+            if (!SQL_SUCCEEDED(SQLNumResultCols(stmt_, &columns)))
+                fail();
+            // Not a query: it ran all the same, then there is nothing to browse.
+            if (columns == 0)
+                throw Error(QString::fromLatin1(kNoCursorMessage));
+            describe(columns);
+        } catch (...) {
+            // No destructor runs when a constructor throws.
+            release();
+            throw;
+        }
+    }
+    ~OdbcRows() override { release(); }
+
+    bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
+        for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
+            if (!fetch())
+                return false;
+            chunk.beginRow();
+            for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(fetch_.size()); ++i)
+                addValue(chunk, i);
+        }
+        return true;
+    }
+
+    bool skip(qint64 rows) override {
+        // The records are stepped over without their values being taken.
+        for (qint64 i = 0; i < rows; ++i)
+            if (!fetch())
+                return false;
+        return true;
+    }
+
+private:
+    [[noreturn]] void fail() { throw Error(odbcMessage(SQL_HANDLE_STMT, stmt_)); }
+
+    void release() {
+        if (stmt_ == SQL_NULL_HSTMT)
+            return;
+        // Told first, so that nobody cancels a statement that is gone.
+        if (watch_)
+            watch_(nullptr);
+        // Freeing the statement closes its cursor: the driver lets go of
+        // whatever read transaction or lock the result held.
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt_);
+        stmt_ = SQL_NULL_HSTMT;
+    }
+
+    void run(const QString &sql, const QVariantList &values) {
+        SQLRETURN rc;
+        if (values.isEmpty()) {
+            rc = SQLExecDirectW(stmt_, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);
+        } else {
+            if (!SQL_SUCCEEDED(SQLPrepareW(stmt_, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS)))
+                fail();
+            bind(values);
+            rc = SQLExecute(stmt_);
+        }
+        // SQL_NO_DATA: a statement that touched no record, which is no error.
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+            fail();
+    }
+
+    // The values live in params_ until the statement is freed: the driver
+    // reads them when the statement runs.
+    void bind(const QVariantList &values) {
+        params_.resize(size_t(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &v = values.at(i);
+            Param &p = params_[size_t(i)];
+            SQLSMALLINT cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR;
+            SQLULEN size = 1;
+            if (isNullValue(v)) {
+                p.indicator = SQL_NULL_DATA;
+                cType = SQL_C_CHAR;
+                sqlType = SQL_VARCHAR;
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                    p.data.resize(sizeof(qint64));
+                    *reinterpret_cast<qint64 *>(p.data.data()) = v.toLongLong();
+                    cType = SQL_C_SBIGINT;
+                    sqlType = SQL_BIGINT;
+                    break;
+                case QMetaType::Bool:
+                    p.data = QByteArray(1, v.toBool() ? 1 : 0);
+                    cType = SQL_C_BIT;
+                    sqlType = SQL_BIT;
+                    break;
+                case QMetaType::Double:
+                    p.data.resize(sizeof(double));
+                    *reinterpret_cast<double *>(p.data.data()) = v.toDouble();
+                    cType = SQL_C_DOUBLE;
+                    sqlType = SQL_DOUBLE;
+                    break;
+                case QMetaType::QByteArray:
+                    p.data = v.toByteArray();
+                    cType = SQL_C_BINARY;
+                    sqlType = SQL_LONGVARBINARY;
+                    size = SQLULEN(std::max<qsizetype>(p.data.size(), 1));
+                    break;
+                default: {
+                    const QString text = v.toString();
+                    p.data =
+                        QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+                    size = SQLULEN(std::max<qsizetype>(text.size(), 1));
+                    // Long text as long text: some drivers cut a VARCHAR.
+                    if (text.size() > 4000)
+                        sqlType = SQL_WLONGVARCHAR;
+                    break;
+                }
+                }
+                p.indicator = SQLLEN(p.data.size());
+            }
+            const SQLRETURN rc =
+                SQLBindParameter(stmt_, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, size,
+                                 0, p.data.data(), SQLLEN(p.data.size()), &p.indicator);
+            if (!SQL_SUCCEEDED(rc))
+                fail();
+        }
+    }
+
+    void describe(SQLSMALLINT count) {
+        for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+            std::vector<SQLWCHAR> name(256);
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            for (;;) {
+                if (!SQL_SUCCEEDED(SQLDescribeColW(stmt_, i, name.data(), SQLSMALLINT(name.size()),
+                                                   &nameLength, &type, &size, &digits, &nullable)))
+                    fail();
+                if (nameLength < SQLSMALLINT(name.size()))
+                    break;
+                name.resize(size_t(nameLength) + 1); // a longer name came cut
+            }
+            SQLLEN autoUnique = SQL_FALSE;
+            SQLColAttributeW(stmt_, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr,
+                             &autoUnique);
+            names_ << QString::fromUtf16(reinterpret_cast<const char16_t *>(name.data()),
+                                         nameLength);
+            ColumnType column;
+            column.type = odbcFieldType(type, autoUnique == SQL_TRUE);
+            if (column.type == ftString || column.type == ftFixedChar || column.type == ftBytes ||
+                column.type == ftVarBytes)
+                column.size = int(std::min<SQLULEN>(size, 1 << 30));
+            columns_.push_back(column);
+            fetch_.push_back(fetchFor(type));
+        }
+    }
+
+    bool fetch() {
+        const SQLRETURN rc = SQLFetch(stmt_);
+        if (rc == SQL_NO_DATA)
+            return false;
+        if (!SQL_SUCCEEDED(rc))
+            fail();
+        return true;
+    }
+
+    // The whole value into buffer_, in pieces where it is long; false for NULL.
+    bool getData(SQLUSMALLINT column, SQLSMALLINT cType, qsizetype &length) {
+        const qsizetype terminator = cType == SQL_C_WCHAR ? 2 : cType == SQL_C_CHAR ? 1 : 0;
+        if (buffer_.size() < 4096)
+            buffer_.resize(4096);
+        length = 0;
+        for (;;) {
+            const qsizetype room = buffer_.size() - length;
+            SQLLEN indicator = 0;
+            const SQLRETURN rc =
+                SQLGetData(stmt_, column, cType, buffer_.data() + length, SQLLEN(room), &indicator);
+            if (rc == SQL_NO_DATA) // the last piece came with the call before
+                return true;
+            if (!SQL_SUCCEEDED(rc))
+                fail();
+            if (indicator == SQL_NULL_DATA)
+                return false;
+            // Whole: the indicator is what this call delivered.
+            if (indicator != SQL_NO_TOTAL && indicator <= SQLLEN(room - terminator)) {
+                length += indicator;
+                return true;
+            }
+            // Cut: the buffer is full but for the terminator; more room for the rest.
+            length += room - terminator;
+            const qsizetype wanted = indicator == SQL_NO_TOTAL
+                                         ? buffer_.size() * 2
+                                         : length + (indicator - (room - terminator)) + terminator;
+            buffer_.resize(std::max(wanted, buffer_.size() + 4096));
+        }
+    }
+
+    void addValue(RowChunk &chunk, SQLUSMALLINT i) {
+        const SQLUSMALLINT column = i + 1;
+        SQLLEN indicator = 0;
+        switch (fetch_[i]) {
+        case Fetch::Integer: {
+            SQLBIGINT v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(stmt_, column, SQL_C_SBIGINT, &v, 0, &indicator)))
+                fail();
+            indicator == SQL_NULL_DATA ? chunk.addNull() : chunk.addInteger(v);
+            return;
+        }
+        case Fetch::Bit: {
+            unsigned char v = 0;
+            if (!SQL_SUCCEEDED(SQLGetData(stmt_, column, SQL_C_BIT, &v, 0, &indicator)))
+                fail();
+            indicator == SQL_NULL_DATA ? chunk.addNull() : chunk.addInteger(v != 0, Cell::Boolean);
+            return;
+        }
+        default:
+            break;
+        }
+        const Fetch how = fetch_[i];
+        const SQLSMALLINT cType = how == Fetch::Binary ? SQL_C_BINARY
+                                  : how == Fetch::Wide ? SQL_C_WCHAR
+                                                       : SQL_C_CHAR;
+        qsizetype length = 0;
+        if (!getData(column, cType, length)) {
+            chunk.addNull();
+            return;
+        }
+        if (how == Fetch::Wide) {
+            utf8_.clear();
+            appendUtf8(reinterpret_cast<const char16_t *>(buffer_.constData()), length / 2, utf8_);
+            chunk.addBytes(utf8_.constData(), utf8_.size(), Cell::Text);
+            return;
+        }
+        chunk.addBytes(buffer_.constData(), length,
+                       how == Fetch::Binary       ? Cell::Blob
+                       : how == Fetch::NumberText ? Cell::NumberText
+                                                  : Cell::Text);
+    }
+
+    struct Param {
+        QByteArray data;
+        SQLLEN indicator = 0;
+    };
+
+    SQLHSTMT stmt_ = SQL_NULL_HSTMT;
+    StatementWatch watch_;
+    std::vector<Param> params_;
+    std::vector<Fetch> fetch_;
+    QByteArray buffer_;
+    QByteArray utf8_;
+};
+
+} // namespace
+
+std::unique_ptr<RowSource> openOdbcRows(Database &db, const QString &sql,
+                                        const QVariantList &values) {
+    void *dbc = odbcConnection(db.connection());
+    if (!dbc)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    return std::make_unique<OdbcRows>(static_cast<SQLHDBC>(dbc), sql, values, StatementWatch());
+}
+
+std::unique_ptr<RowSource> openOdbcRows(void *dbc, const QString &sql, const QVariantList &values,
+                                        StatementWatch watch) {
+    return std::make_unique<OdbcRows>(static_cast<SQLHDBC>(dbc), sql, values, std::move(watch));
+}
+
+} // namespace velmoor::da::detail

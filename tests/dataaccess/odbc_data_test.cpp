@@ -1,0 +1,211 @@
+#include "odbc_test.h"
+
+#include "velmoor/dataaccess/data_set.h"
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
+#include "velmoor/dataaccess/table.h"
+
+#include <QSignalSpy>
+
+namespace velmoor::da::test {
+namespace {
+
+class OdbcData : public OdbcBoth {};
+
+// Each column's field type as the driver describes the column.
+TEST_P(OdbcData, FieldTypesFromTheDriversDescription) {
+    db_->exec(QStringLiteral(
+                  "CREATE TABLE kinds (i INTEGER PRIMARY KEY, s SMALLINT, b BIGINT, v VARCHAR(20), "
+                  "c CHAR(4), m %1, d DATE, dt TIMESTAMP, r DOUBLE PRECISION, n NUMERIC(8,2))")
+                  .arg(db_->memoType()));
+    db_->exec(QStringLiteral("INSERT INTO kinds VALUES (1, 2, 3, 'v', 'c', 'm', '2024-02-29', "
+                             "'2024-02-29 10:11:12', 1.5, 12.25)"));
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("kinds"));
+    t.open();
+    // SQLite's driver describes CHAR(n) as VARCHAR and NUMERIC as DOUBLE
+    // (SQLite keeps them so); the field type follows the description.
+    const std::vector<std::pair<const char *, FieldType>> expected = {
+        {"i", ftInteger},
+        {"s", ftSmallint},
+        {"b", ftLargeint},
+        {"v", ftString},
+        {"c", isPostgres() ? ftFixedChar : ftString},
+        {"m", ftMemo},
+        {"d", ftDate},
+        {"dt", ftDateTime},
+        {"r", ftFloat},
+        {"n", isPostgres() ? ftBCD : ftFloat},
+    };
+    ASSERT_EQ(t.fieldCount(), int(expected.size()));
+    for (const auto &[name, type] : expected)
+        EXPECT_EQ(t.fieldByName(QLatin1String(name)).dataType(), type) << name;
+    EXPECT_EQ(t.fieldByName(QStringLiteral("v")).size(), 20);
+    EXPECT_EQ(t.fieldText(1), QStringLiteral("2"));
+    EXPECT_EQ(t.fieldText(6), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(t.fieldValue(2).toLongLong(), 3);
+}
+
+// Forwards, to the last record, filtered and by locate; a restart after
+// the idle release goes on where the reading stopped.
+TEST_P(OdbcData, BrowseOpenNextLastFilterLocate) {
+    makeNumbers(3000);
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("numbers"));
+    t.open();
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("1"));
+    t.next();
+    t.next();
+    EXPECT_EQ(t.fieldText(1), QStringLiteral("row 3"));
+    EXPECT_TRUE(t.canModify());
+    t.last();
+    EXPECT_EQ(t.recNo(), 3000);
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("3000"));
+    t.moveTo(1499);
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("1500"));
+    t.prior();
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("1499"));
+
+    EXPECT_TRUE(t.locate(QStringLiteral("t"), QStringLiteral("row 2999"), {}));
+    EXPECT_EQ(t.recNo(), 2999);
+    EXPECT_FALSE(t.locate(QStringLiteral("t"), QStringLiteral("row 0"), {}));
+
+    t.setFilter(QStringLiteral("n > 2990 OR n = 7"));
+    t.setFiltered(true);
+    EXPECT_EQ(t.recordCount(), 11);
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("7"));
+    t.last();
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("3000"));
+}
+
+// Nothing is held once the data set is idle: another connection writes,
+// and reading on resumes after the last record read.
+TEST_P(OdbcData, IdleReleaseLetsOthersWrite) {
+    makeNumbers(2000);
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("numbers"));
+    t.open();
+    QSignalSpy released(&t, &DataSet::released);
+    ASSERT_TRUE(released.wait(10000));
+    EXPECT_EQ(db_->tryExec(QStringLiteral("UPDATE numbers SET t = 'changed' WHERE n = 1500")),
+              QString());
+    t.moveTo(1499);
+    EXPECT_EQ(t.fieldText(1), QStringLiteral("changed"));
+    t.next();
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("1501"));
+}
+
+TEST_P(OdbcData, QueryWithParameters) {
+    makeBooks();
+    Query q;
+    q.setDatabaseName(QStringLiteral("odbcdb"));
+    q.setSqlText(QStringLiteral("SELECT title, year FROM books WHERE author = :who AND "
+                                "year >= :since AND title <> ':not a param' ORDER BY year"));
+    ASSERT_EQ(q.params().count(), 2);
+    q.paramByName(QStringLiteral("WHO")).setAsString(QStringLiteral("Smith"));
+    q.paramByName(QStringLiteral("since")).setValue(2000, ftInteger);
+    q.open();
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("Zed"));
+    EXPECT_EQ(q.recordCount(), 1);
+    q.close();
+    q.paramByName(QStringLiteral("since")).setValue(1990, ftInteger);
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("Smith Papers"));
+    // A statement without a result runs and says so.
+    Query update;
+    update.setDatabaseName(QStringLiteral("odbcdb"));
+    update.setSqlText(QStringLiteral("UPDATE books SET year = :y WHERE title = :t"));
+    update.paramByName(QStringLiteral("y")).setValue(1998, ftInteger);
+    update.paramByName(QStringLiteral("t")).setAsString(QStringLiteral("Smyth"));
+    update.execSql();
+    EXPECT_EQ(update.rowsAffected(), 1);
+}
+
+// An edit goes to the database and comes back as stored; a table without
+// a primary key is read-only.
+TEST_P(OdbcData, EditReadBackAndReadOnlyWithoutKey) {
+    makeBooks();
+    db_->exec(QStringLiteral("CREATE TABLE loose (a INTEGER, b VARCHAR(10))"));
+    db_->exec(QStringLiteral("INSERT INTO loose VALUES (1, 'x')"));
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("books"));
+    t.open();
+    ASSERT_TRUE(t.canModify());
+    const int title = t.fieldByName(QStringLiteral("title")).index();
+    t.setFieldValue(2, title, QStringLiteral("Ötztal ✓"));
+    t.moveTo(2);
+    EXPECT_EQ(t.fieldText(title), QStringLiteral("Ötztal ✓"));
+    // The key changes too: the record is read back under its new key.
+    t.setFieldValue(2, 0, 42);
+    EXPECT_EQ(t.fieldText(0), QStringLiteral("42"));
+    EXPECT_EQ(t.fieldText(title), QStringLiteral("Ötztal ✓"));
+
+    Query check;
+    check.setDatabaseName(QStringLiteral("db"));
+    check.setSqlText(QStringLiteral("SELECT title FROM books WHERE id = 42"));
+    check.open();
+    EXPECT_EQ(check.fieldText(0), QStringLiteral("Ötztal ✓"));
+
+    // Another user changed the record in between: refused, nothing written.
+    db_->exec(QStringLiteral("UPDATE books SET id = 77 WHERE id = 4"));
+    EXPECT_TRUE(errorOf([&] {
+                    t.setFieldValue(3, title, QStringLiteral("lost"));
+                }).contains(QStringLiteral("changed by another user")));
+
+    Table loose;
+    loose.setDatabaseName(QStringLiteral("odbcdb"));
+    loose.setTableName(QStringLiteral("loose"));
+    loose.open();
+    EXPECT_EQ(errorOf([&] { loose.setFieldValue(0, 1, QStringLiteral("y")); }),
+              QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+// The export's walk: every record once, text as UTF-8 (beyond the BMP
+// too), NULL as nothing, long values whole.
+TEST_P(OdbcData, ExportWalkWithFieldUtf8) {
+    db_->exec(QStringLiteral("CREATE TABLE texts (id INTEGER PRIMARY KEY, body %1)")
+                  .arg(db_->memoType()));
+    const QString long5000 = QString(5000, u'ä') + QStringLiteral("end");
+    db_->exec(QStringLiteral("INSERT INTO texts VALUES (1, 'Grüße 😀'), (2, NULL), (3, '%1'), "
+                             "(4, '')")
+                  .arg(long5000));
+    makeNumbers(1000);
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("texts"));
+    t.open();
+    QByteArray buffer;
+    QList<QByteArray> seen;
+    t.disableControls();
+    for (t.first(); !t.eof(); t.next())
+        seen << t.fieldUtf8(1, buffer).toByteArray();
+    t.enableControls();
+    EXPECT_EQ(seen, (QList<QByteArray>{QStringLiteral("Grüße 😀").toUtf8(), QByteArray(),
+                                       long5000.toUtf8(), QByteArray()}));
+
+    Table numbers;
+    numbers.setDatabaseName(QStringLiteral("odbcdb"));
+    numbers.setTableName(QStringLiteral("numbers"));
+    numbers.open();
+    qint64 sum = 0;
+    int rows = 0;
+    numbers.disableControls();
+    for (numbers.first(); !numbers.eof(); numbers.next()) {
+        sum += numbers.fieldUtf8(0, buffer).toByteArray().toLongLong();
+        ++rows;
+    }
+    numbers.enableControls();
+    EXPECT_EQ(rows, 1000);
+    EXPECT_EQ(sum, 1000 * 1001 / 2);
+}
+
+VELMOOR_BOTH_DATABASES(OdbcData);
+
+} // namespace
+} // namespace velmoor::da::test
