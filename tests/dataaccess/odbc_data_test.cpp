@@ -7,6 +7,7 @@
 #include "velmoor/dataaccess/table.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 namespace velmoor::da::test {
 namespace {
@@ -57,6 +58,11 @@ TEST_P(OdbcData, BrowseOpenNextLastFilterLocate) {
     t.setTableName(QStringLiteral("numbers"));
     t.open();
     EXPECT_EQ(t.fieldText(0), QStringLiteral("1"));
+    // The count comes from a connection of its own, in the background (a
+    // count that failed there would never be known without asking).
+    t.requestRecordCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.knownRecordCount() >= 0; }, 10000));
+    EXPECT_EQ(t.knownRecordCount(), 3000);
     t.next();
     t.next();
     EXPECT_EQ(t.fieldText(1), QStringLiteral("row 3"));
