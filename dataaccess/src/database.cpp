@@ -312,6 +312,13 @@ void Database::setConnected(bool on) {
     if (ok && d_->kind == DatabaseKind::ODBC) {
         d_->odbcLogin = detail::connectionString(dsn, user, password);
         d_->identifierQuote = detail::odbcIdentifierQuote(db);
+        // Only where the product is known to take it: a LIMIT elsewhere
+        // would fail the read (TOP, FETCH FIRST, or nothing at all).
+        const QString product = detail::odbcDatabaseProduct(db);
+        d_->odbcTakesLimit = false;
+        for (const char *known : {"PostgreSQL", "SQLite", "MySQL", "MariaDB"})
+            d_->odbcTakesLimit =
+                d_->odbcTakesLimit || product.startsWith(QLatin1String(known), Qt::CaseInsensitive);
     }
     password.fill(u'\0');
     if (!ok) {

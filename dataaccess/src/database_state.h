@@ -39,6 +39,9 @@ struct DatabaseState {
     // written anywhere. And the database's identifier quote.
     QString odbcLogin;
     QString identifierQuote = QStringLiteral("\"");
+    // The database behind the data source takes `LIMIT n` (PostgreSQL,
+    // SQLite, MySQL, MariaDB by the name the driver reports).
+    bool odbcTakesLimit = false;
 };
 
 // Runs a statement on the database's connection on behalf of `owner`

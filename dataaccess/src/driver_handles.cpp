@@ -67,6 +67,16 @@ bool odbcConnectionDead(const QSqlDatabase &connection) {
     return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
 }
 
+QString odbcDatabaseProduct(const QSqlDatabase &connection) {
+    void *dbc = odbcConnection(connection);
+    SQLWCHAR name[128] = {};
+    SQLSMALLINT length = 0;
+    if (!dbc || !SQL_SUCCEEDED(SQLGetInfoW(static_cast<SQLHDBC>(dbc), SQL_DBMS_NAME, name,
+                                           sizeof name - sizeof *name, &length)))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(name)).trimmed();
+}
+
 QString odbcIdentifierQuote(const QSqlDatabase &connection) {
     void *dbc = odbcConnection(connection);
     SQLWCHAR quote[8] = {};

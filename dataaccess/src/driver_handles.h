@@ -22,5 +22,7 @@ bool odbcConnectionDead(const QSqlDatabase &connection);
 // The character that quotes identifiers in the database behind the data
 // source; empty where it has none.
 QString odbcIdentifierQuote(const QSqlDatabase &connection);
+// The database's product name as the driver reports it (SQL_DBMS_NAME).
+QString odbcDatabaseProduct(const QSqlDatabase &connection);
 
 } // namespace velmoor::da::detail

@@ -32,7 +32,8 @@ std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
 
 StatementFeed::StatementFeed(Database &db, SelectPlan plan, QString filter)
     : db_(&db), plan_(std::move(plan)), filter_(std::move(filter)),
-      postgres_(db.kind() == DatabaseKind::PostgreSQL), odbc_(db.kind() == DatabaseKind::ODBC) {}
+      postgres_(db.kind() == DatabaseKind::PostgreSQL), odbc_(db.kind() == DatabaseKind::ODBC),
+      linked_(postgres_ || (odbc_ && stateOf(db).odbcTakesLimit)) {}
 
 StatementFeed::~StatementFeed() {
     stop();
@@ -88,7 +89,7 @@ QString StatementFeed::keyedStatement(bool after, qint64 offset) const {
     // planner use another index, so then the order is asked for.
     if (!plan_.seekByAddress || !filter_.trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + plan_.seekColumns.join(QStringLiteral(", "));
-    if (postgres_)
+    if (linked_)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit_);
     if (offset > 0)
         sql += (postgres_ ? QStringLiteral(" OFFSET ") : QStringLiteral(" LIMIT -1 OFFSET ")) +
@@ -118,7 +119,7 @@ void StatementFeed::openSkipping(const QString &sql, const QVariantList &values,
 
 void StatementFeed::start(int row, const RowKey *after) {
     if (odbc_) {
-        limit_ = 0;
+        limit_ = linked_ ? kFirstLimit : 0;
         if (!keyed())
             openSkipping(readStatement(plan_, filter_), plan_.values, row);
         else if (after && !after->isEmpty())
@@ -159,7 +160,7 @@ bool StatementFeed::read(RowChunk &chunk, int max, qint64 byteLimit) {
         // last key, with a larger LIMIT.
         const qint64 next = std::min(limit_ * 2, kLargestLimit);
         QVariantList values = plan_.values;
-        values += lastKey_;
+        values += odbc_ ? spelledKeyValues(lastKey_) : lastKey_;
         source_.reset();
         limit_ = next;
         open(keyedStatement(true, 0), values);

@@ -58,6 +58,10 @@ private:
     // A restart skips records by fetching them; a keyed one seeks with the
     // key comparison spelt out (row values are not everywhere either).
     bool odbc_;
+    // Keyed reads come in LIMITed links (below): PostgreSQL, and an ODBC
+    // database known to take LIMIT (a driver may read a whole result
+    // before handing over its first record).
+    bool linked_;
     std::unique_ptr<RowSource> source_;
     QStringList names_;
     std::vector<ColumnType> types_;

@@ -6,6 +6,7 @@
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +86,25 @@ TEST_P(OdbcData, BrowseOpenNextLastFilterLocate) {
     EXPECT_EQ(t.fieldText(0), QStringLiteral("7"));
     t.last();
     EXPECT_EQ(t.fieldText(0), QStringLiteral("3000"));
+}
+
+// A key of two columns: every record once, across the links a keyed read
+// is made of (whichever column the driver names first, the order is the
+// key's, so a link that sought wrongly repeats or loses records).
+TEST_P(OdbcData, CompositeKeyWalksEveryRecordOnce) {
+    makeNumbers(900);
+    db_->exec(QStringLiteral("CREATE TABLE pairs (a INTEGER, b INTEGER, PRIMARY KEY (b, a))"));
+    db_->exec(QStringLiteral("INSERT INTO pairs SELECT n % 30, n / 30 FROM numbers"));
+    Table t;
+    t.setDatabaseName(QStringLiteral("odbcdb"));
+    t.setTableName(QStringLiteral("pairs"));
+    t.open();
+    int rows = 0;
+    QSet<int> seen;
+    for (t.first(); !t.eof(); t.next(), ++rows)
+        seen.insert(t.fieldValue(1).toInt() * 30 + t.fieldValue(0).toInt());
+    EXPECT_EQ(rows, 900);
+    EXPECT_EQ(seen.size(), 900);
 }
 
 // Nothing is held once the data set is idle: another connection writes,
