@@ -3,6 +3,7 @@
 #include "database_state.h"
 #include "dbase_vtab.h"
 #include "driver_handles.h"
+#include "paradox_vtab.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
@@ -16,6 +17,20 @@ namespace {
 
 bool isDbase(const QString &path) {
     return path.endsWith(QStringLiteral(".dbf"), Qt::CaseInsensitive);
+}
+
+bool isParadox(const QString &path) {
+    return path.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive);
+}
+
+// The statement that makes `quotedName` a table over the file at `path`,
+// by its extension; empty for a file of no kind we read.
+QString tableStatement(const QString &quotedName, const QString &path) {
+    if (isDbase(path))
+        return dbaseTableStatement(quotedName, path);
+    if (isParadox(path))
+        return paradoxTableStatement(quotedName, path);
+    return {};
 }
 
 QString quoted(const QString &name) {
@@ -38,8 +53,7 @@ int exec(sqlite3 *handle, const QString &sql, QString &error) {
 QString emptiedLocalTable(const QString &sql) {
     static const QRegularExpression statement(
         QStringLiteral(R"re(^\s*DELETE\s+FROM\s+(?:"((?:[^"]|"")+)"|([^"\s].*?))\s*;?\s*$)re"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = statement.match(sql);
     if (!m.hasMatch())
         return {};
@@ -48,7 +62,8 @@ QString emptiedLocalTable(const QString &sql) {
 }
 
 int registerLocalModules(sqlite3 *handle) {
-    return registerDbaseModule(handle);
+    const int rc = registerDbaseModule(handle);
+    return rc == SQLITE_OK ? registerParadoxModule(handle) : rc;
 }
 
 int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &error) {
@@ -58,15 +73,14 @@ int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &e
         return rc;
     }
     for (const QString &path : paths)
-        if ((rc = exec(handle, dbaseTableStatement(quoted(path), path), error)) != SQLITE_OK)
+        if ((rc = exec(handle, tableStatement(quoted(path), path), error)) != SQLITE_OK)
             return rc;
     return SQLITE_OK;
 }
 
 void attachLocalTable(Database &db, const QString &path) {
-    // Only dBASE files are read so far; Paradox comes later.
-    if (!isDbase(path))
-        throw Error(QStringLiteral("Local tables are not supported yet"));
+    if (!isDbase(path) && !isParadox(path))
+        throw Error(QStringLiteral("%1 is not a dBASE (.dbf) or Paradox (.db) table").arg(path));
     if (!QDir::isAbsolutePath(path))
         throw Error(QStringLiteral("A local table is opened by its full path: %1").arg(path));
     sqlite3 *handle = sqliteConnection(db.connection());
@@ -79,7 +93,7 @@ void attachLocalTable(Database &db, const QString &path) {
     QString error;
     exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(path), error);
     error.clear();
-    if (exec(handle, dbaseTableStatement(QStringLiteral("IF NOT EXISTS ") + quoted(path), path),
+    if (exec(handle, tableStatement(QStringLiteral("IF NOT EXISTS ") + quoted(path), path),
              error) != SQLITE_OK) {
         state.localTables.removeAll(path);
         throw Error(error);

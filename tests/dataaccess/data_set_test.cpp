@@ -262,12 +262,14 @@ TEST_P(DataSets, ControlsOffSilenceTheDataSource) {
 
 VELMOOR_BOTH_DATABASES(DataSets);
 
-// dBASE files open (dbase_table_test.cpp); Paradox ones do not yet.
-TEST(LocalTables, ParadoxReportsNotSupportedYet) {
+// dBASE and Paradox files open (dbase_table_test.cpp, paradox_table_test.cpp);
+// other files by path do not.
+TEST(LocalTables, OtherFilesAreNotTables) {
     AliasFolder folder;
     Table t;
-    t.setTableName(QStringLiteral("/some/where/books.db"));
-    EXPECT_EQ(errorOf([&] { t.open(); }), QStringLiteral("Local tables are not supported yet"));
+    t.setTableName(QStringLiteral("/some/where/books.xls"));
+    EXPECT_EQ(errorOf([&] { t.open(); }),
+              QStringLiteral("/some/where/books.xls is not a dBASE (.dbf) or Paradox (.db) table"));
 }
 
 } // namespace

@@ -304,7 +304,7 @@ TEST_F(DbaseTables, BadFilesGiveAnErrorNamingTheFile) {
         {text, text},
         {cut, cut + QStringLiteral(" is damaged")},
         {dir.filePath(QStringLiteral("books.txt")),
-         QStringLiteral("Local tables are not supported yet")},
+         QStringLiteral("is not a dBASE (.dbf) or Paradox (.db) table")},
         {QStringLiteral("relative.dbf"), QStringLiteral("full path: relative.dbf")},
     };
     for (const Case &c : cases) {

@@ -302,12 +302,12 @@ TEST_F(SqliteTablePageTest, OpeningALocalTableAsksForADbaseFileAndRemembersItsFo
     EXPECT_EQ(w->LastDir, QStringLiteral("/start"));
     EXPECT_EQ(w->Table->databaseName(), QStringLiteral("mybase"));
 
-    // A Paradox table: the layer reads none yet.
+    // A Paradox table that is not there: the layer's error is shown.
     const QString local = dir_.filePath(QStringLiteral("books.db"));
     answers_->fileAnswers.push_back(local);
     w->Guarded([&] { w->OpenLocTable(); });
     EXPECT_EQ(answers_->messages,
-              QStringList{QStringLiteral("Local tables are not supported yet")});
+              QStringList{QStringLiteral("Table does not exist: ") + local});
     EXPECT_EQ(w->Table->databaseName(), QString());
     EXPECT_EQ(w->Table->tableName(), local);
     EXPECT_FALSE(w->Table->active());

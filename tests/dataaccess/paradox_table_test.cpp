@@ -1,0 +1,367 @@
+// Paradox files opened by their path: the fixtures are written by pxlib
+// itself, in a temporary folder.
+#include "both_databases.h"
+
+#include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// pxlib's header declares C functions without saying so.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace velmoor::da::test {
+namespace {
+
+struct FieldDef {
+    const char *name;
+    int type; // pxlib's pxf... code
+    int length;
+    int decimals;
+};
+
+// One record as pxlib stores it, filled field by field.
+class Record {
+public:
+    Record(pxdoc_t *doc, const std::vector<FieldDef> &defs)
+        : doc_(doc), defs_(defs), bytes_(PX_get_recordsize(doc), '\0') {}
+    char *at(int field) {
+        int offset = 0;
+        for (int i = 0; i < field; ++i)
+            offset += defs_[size_t(i)].length;
+        return bytes_.data() + offset;
+    }
+    int length(int field) const { return defs_[size_t(field)].length; }
+    pxdoc_t *doc() const { return doc_; }
+    char *data() { return bytes_.data(); }
+
+private:
+    pxdoc_t *doc_;
+    const std::vector<FieldDef> &defs_;
+    QByteArray bytes_;
+};
+
+class ParadoxTables : public ::testing::Test {
+protected:
+    // Writes a table with pxlib, with a blob file when `withBlobs`; each
+    // entry of `records` fills one record.
+    QString makeTable(const QString &name, int codePage, const std::vector<FieldDef> &defs,
+                      const std::vector<std::function<void(Record &)>> &records,
+                      bool withBlobs = false) {
+        const QString path = dir.filePath(name);
+        pxdoc_t *doc = PX_new();
+        // pxlib keeps the field list and frees it with the document.
+        auto *fields = static_cast<pxfield_t *>(std::calloc(defs.size(), sizeof(pxfield_t)));
+        for (size_t i = 0; i < defs.size(); ++i) {
+            fields[i].px_fname = PX_strdup(doc, defs[i].name);
+            fields[i].px_ftype = char(defs[i].type);
+            fields[i].px_flen = defs[i].length;
+            fields[i].px_fdc = defs[i].decimals;
+        }
+        EXPECT_EQ(PX_create_file(doc, fields, int(defs.size()), QFile::encodeName(path).constData(),
+                                 pxfFileTypNonIndexDB),
+                  0);
+        PX_set_value(doc, "codepage", float(codePage));
+        if (withBlobs) {
+            const QString mb = dir.filePath(name.section(u'.', 0, 0) + QStringLiteral(".mb"));
+            EXPECT_EQ(PX_set_blob_file(doc, QFile::encodeName(mb).constData()), 0);
+        }
+        for (const auto &fill : records) {
+            Record r(doc, defs);
+            fill(r);
+            EXPECT_GE(PX_put_record(doc, r.data()), 0);
+        }
+        PX_close(doc);
+        PX_delete(doc);
+        return path;
+    }
+
+    // TITLE (A20) and N (I) for 1..n: "row i" / i.
+    QString makeNumbers(const QString &name, int n) {
+        std::vector<std::function<void(Record &)>> records;
+        for (int i = 1; i <= n; ++i)
+            records.push_back([i](Record &r) {
+                QByteArray title = "row " + QByteArray::number(i);
+                PX_put_data_alpha(r.doc(), r.at(0), r.length(0), title.data());
+                PX_put_data_long(r.doc(), r.at(1), 4, i);
+            });
+        return makeTable(name, 1252, {{"TITLE", pxfAlpha, 20, 0}, {"N", pxfLong, 4, 0}}, records);
+    }
+
+    QStringList column(Table &t, const QString &field) {
+        QStringList out;
+        const int i = t.fieldByName(field).index();
+        for (t.first(); !t.eof(); t.next())
+            out << t.fieldText(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    Table table;
+};
+
+// What pxlib's own reader finds: each record as its fields' texts joined
+// with "|" (alpha as bytes, longs as numbers).
+QStringList readBack(const QString &path) {
+    QStringList out;
+    pxdoc_t *doc = PX_new();
+    if (PX_open_file(doc, QFile::encodeName(path).constData()) < 0) {
+        ADD_FAILURE() << "pxlib cannot open " << path.toStdString();
+        PX_delete(doc);
+        return out;
+    }
+    for (int i = 0; i < PX_get_num_records(doc); ++i) {
+        pxval_t **values = PX_retrieve_record(doc, i);
+        QStringList fields;
+        for (int f = 0; f < PX_get_num_fields(doc); ++f) {
+            const pxval_t *v = values[f];
+            if (v->isnull)
+                fields << QString();
+            else if (v->type == pxfAlpha)
+                fields << QString::fromLatin1(QByteArray(v->value.str.val, v->value.str.len));
+            else
+                fields << QString::number(v->value.lval);
+            if (v->type == pxfAlpha && !v->isnull)
+                doc->free(doc, v->value.str.val);
+            doc->free(doc, values[f]);
+        }
+        doc->free(doc, values);
+        out << fields.join(u'|');
+    }
+    PX_close(doc);
+    PX_delete(doc);
+    return out;
+}
+
+TEST_F(ParadoxTables, EveryFieldTypeReadsWithItsTypeAndValue) {
+    const std::vector<FieldDef> defs = {
+        {"Title", pxfAlpha, 20, 0},        {"Price", pxfNumber, 8, 0},
+        {"Cost", pxfCurrency, 8, 0},       {"Born", pxfDate, 4, 0},
+        {"Notes", pxfMemoBLOb, 15, 0},     {"Scan", pxfBLOb, 15, 0},
+        {"Cover", pxfGraphic, 15, 0},      {"Id", pxfAutoInc, 4, 0},
+        {"Done", pxfLogical, 1, 0},        {"Pages", pxfShort, 2, 0},
+        {"Copies", pxfLong, 4, 0},         {"At", pxfTime, 4, 0},
+        {"Stamp", pxfTimestamp, 8, 0},     {"Exact", pxfBCD, 17, 2},
+        {"Styled", pxfFmtMemoBLOb, 15, 0}, {"Object", pxfOLE, 15, 0},
+        {"Code", pxfBytes, 3, 0},
+    };
+    // Longer than the five bytes kept in the record, the memos are in the
+    // .mb file: one in blocks of its own, one sharing a block.
+    static const QByteArray notes = QByteArray("A long memo. ").repeated(250);
+    static const QByteArray styled = "A memo long enough to share a block of the blob file";
+    const QString path = makeTable(
+        QStringLiteral("types.db"), 1252, defs,
+        {[](Record &r) {
+             pxdoc_t *d = r.doc();
+             char title[] = "Alpha";
+             PX_put_data_alpha(d, r.at(0), 20, title);
+             PX_put_data_double(d, r.at(1), 8, -2.5);
+             PX_put_data_double(d, r.at(2), 8, 19.99);
+             PX_put_data_long(d, r.at(3), 4, int(PX_GregorianToSdn(2024, 1, 31) - 1721425));
+             QByteArray memo = notes;
+             ASSERT_GE(PX_put_data_blob(d, r.at(4), 15, memo.data(), int(memo.size())), 0);
+             char scan[] = "\x01\x02";
+             ASSERT_GE(PX_put_data_blob(d, r.at(5), 15, scan, 2), 0);
+             PX_put_data_long(d, r.at(7), 4, 7);
+             PX_put_data_byte(d, r.at(8), 1, 1);
+             PX_put_data_short(d, r.at(9), 2, -300);
+             PX_put_data_long(d, r.at(10), 4, 123456);
+             PX_put_data_long(d, r.at(11), 4, ((13 * 60 + 5) * 60 + 9) * 1000);
+             const double day = double(PX_GregorianToSdn(2023, 12, 24) - 1721425);
+             PX_put_data_double(d, r.at(12), 8, (day * 86400 + 18 * 3600 + 30 * 60) * 1000);
+             char exact[] = "-1234.56";
+             PX_put_data_bcd(d, r.at(13), 2, exact);
+             QByteArray memo2 = styled;
+             ASSERT_GE(PX_put_data_blob(d, r.at(14), 15, memo2.data(), int(memo2.size())), 0);
+             char code[] = "\x0A\x0B\x0C";
+             PX_put_data_bytes(d, r.at(16), 3, code);
+         },
+         [](Record &) {}},
+        true);
+    table.setTableName(path);
+    table.open();
+    struct Expected {
+        const char *field;
+        FieldType type;
+        QVariant value;
+    };
+    const Expected first[] = {
+        {"Title", ftString, QStringLiteral("Alpha")},
+        {"Price", ftFloat, -2.5},
+        {"Cost", ftCurrency, 19.99},
+        {"Born", ftDate, QStringLiteral("2024-01-31")},
+        {"Notes", ftMemo, QString::fromLatin1(notes)},
+        {"Scan", ftBlob, QByteArray("\x01\x02")},
+        {"Cover", ftGraphic, QVariant()},
+        {"Id", ftAutoInc, 7},
+        {"Done", ftBoolean, 1},
+        {"Pages", ftSmallint, -300},
+        {"Copies", ftInteger, 123456},
+        {"At", ftTime, QStringLiteral("13:05:09")},
+        {"Stamp", ftDateTime, QStringLiteral("2023-12-24 18:30:00")},
+        {"Exact", ftBCD, -1234.56},
+        {"Styled", ftFmtMemo, QString::fromLatin1(styled)},
+        {"Object", ftParadoxOle, QVariant()},
+        {"Code", ftBytes, QByteArray("\x0A\x0B\x0C")},
+    };
+    ASSERT_EQ(table.fieldCount(), int(std::size(first)));
+    for (const Expected &e : first) {
+        const Field &f = table.fieldByName(QString::fromLatin1(e.field));
+        EXPECT_EQ(f.dataType(), e.type) << e.field;
+        EXPECT_EQ(f.isNull(), e.value.isNull()) << e.field;
+        if (e.value.typeId() == QMetaType::QByteArray) {
+            EXPECT_EQ(f.value().toByteArray(), e.value.toByteArray()) << e.field;
+        } else if (e.value.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(f.value().toDouble(), e.value.toDouble()) << e.field;
+        } else if (!e.value.isNull()) {
+            EXPECT_EQ(f.value().toString(), e.value.toString()) << e.field;
+        }
+    }
+    // The second record has every field empty.
+    table.next();
+    for (const Expected &e : first)
+        EXPECT_TRUE(table.fieldByName(QString::fromLatin1(e.field)).isNull()) << e.field;
+
+    // Rewriting the file keeps the memos; setting one is refused. A new
+    // record numbers itself past the numbers there are.
+    table.setFieldValue(0, 0, QStringLiteral("Beta"));
+    EXPECT_TRUE(errorOf([&] {
+                    table.setFieldValue(0, 4, QStringLiteral("new"));
+                }).contains(QStringLiteral("cannot be written yet")));
+    table.appendRecord({QStringLiteral("Gamma")});
+    table.refresh();
+    table.first();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Title")).value().toString(), u"Beta");
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Notes")).value().toString(),
+              QString::fromLatin1(notes));
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Styled")).value().toString(),
+              QString::fromLatin1(styled));
+    table.last();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Title")).value().toString(), u"Gamma");
+    EXPECT_EQ(table.fieldByName(QStringLiteral("Id")).value().toInt(), 8);
+}
+
+TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
+    // "Книга" in Windows-1251 and in DOS 866.
+    struct Case {
+        int codePage;
+        const char *book;
+        const char *world; // "Мир"
+    };
+    const Case cases[] = {
+        {1251, "\xCA\xED\xE8\xE3\xE0", "\xCC\xE8\xF0"},
+        {866, "\x8A\xAD\xA8\xA3\xA0", "\x8C\xA8\xE0"},
+    };
+    for (const Case &c : cases) {
+        const QString path = makeTable(QStringLiteral("cyr%1.db").arg(c.codePage), c.codePage,
+                                       {{"TITLE", pxfAlpha, 10, 0}},
+                                       {[&](Record &r) {
+                                            QByteArray bytes(c.book);
+                                            PX_put_data_alpha(r.doc(), r.at(0), 10, bytes.data());
+                                        },
+                                        [](Record &r) {
+                                            char latin[] = "Latin";
+                                            PX_put_data_alpha(r.doc(), r.at(0), 10, latin);
+                                        }});
+        Table t;
+        t.setTableName(path);
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("TITLE")),
+                  (QStringList{QStringLiteral("Книга"), QStringLiteral("Latin")}))
+            << c.codePage;
+        t.setFilter(QStringLiteral("TITLE = 'Книга'"));
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), 1);
+        t.setFieldValue(0, 0, QStringLiteral("Мир"));
+        EXPECT_EQ(readBack(path),
+                  (QStringList{QString::fromLatin1(c.world), QStringLiteral("Latin")}))
+            << c.codePage;
+        // A character the code page lacks is refused, not stored as "?".
+        EXPECT_TRUE(errorOf([&] {
+                        t.setFieldValue(0, 0, QStringLiteral("日本"));
+                    }).contains(QStringLiteral("cannot hold")));
+    }
+}
+
+TEST_F(ParadoxTables, EditsAppendsDeletesAndEmptyingGoIntoTheFile) {
+    const QString path = makeNumbers(QStringLiteral("Edit.DB"), 3);
+    table.setTableName(path);
+    table.open();
+    ASSERT_TRUE(table.canModify());
+    table.setFieldValue(1, 0, QStringLiteral("second"));
+    EXPECT_EQ(table.textAt(1, 0), QStringLiteral("second"));
+    table.appendRecord({QStringLiteral("fourth"), 44});
+    table.first();
+    table.deleteRecord();
+    EXPECT_EQ(readBack(path), (QStringList{QStringLiteral("second|2"), QStringLiteral("row 3|3"),
+                                           QStringLiteral("fourth|44")}));
+    EXPECT_EQ(table.recordCount(), 3);
+    // A value that does not fit is refused and changes nothing.
+    EXPECT_TRUE(errorOf([&] {
+                    table.setFieldValue(0, 1, QStringLiteral("many"));
+                }).contains(QStringLiteral("whole number")));
+    EXPECT_EQ(readBack(path).size(), 3);
+    // No working copy is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Edit.DB")});
+    table.close();
+
+    Query q;
+    q.setSqlText(QStringLiteral("DELETE FROM \"%1\"").arg(path));
+    q.execSql();
+    EXPECT_TRUE(readBack(path).isEmpty());
+    table.open();
+    EXPECT_EQ(table.recordCount(), 0);
+}
+
+TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
+    const QString good = makeNumbers(QStringLiteral("good.db"), 300);
+    const auto damaged = [&](const QString &name, const std::function<void(QByteArray &)> &edit) {
+        QFile f(good);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        edit(bytes);
+        QFile out(dir.filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return out.fileName();
+    };
+    // The file version byte at 57; the data cut short of its blocks.
+    const QString header = damaged(QStringLiteral("header.db"), [](QByteArray &b) { b[57] = 99; });
+    const QString cut = damaged(QStringLiteral("cut.db"), [](QByteArray &b) { b.chop(3000); });
+    const QString text =
+        damaged(QStringLiteral("text.db"), [](QByteArray &b) { b = "this is not a table\n"; });
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {header, header + QStringLiteral(" is not a Paradox table")},
+        {cut, cut + QStringLiteral(" is damaged")},
+        {text, text + QStringLiteral(" is not a Paradox table")},
+        {dir.filePath(QStringLiteral("missing.db")), QStringLiteral("does not exist")},
+    };
+    for (const Case &c : cases) {
+        Table t;
+        t.setTableName(c.path);
+        const QString error = errorOf([&] { t.open(); });
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        EXPECT_FALSE(t.active());
+    }
+    table.setTableName(good);
+    table.open();
+    EXPECT_EQ(table.recordCount(), 300);
+    table.moveTo(250);
+    EXPECT_EQ(table.fieldText(1), QStringLiteral("251"));
+}
+
+} // namespace
+} // namespace velmoor::da::test
