@@ -220,7 +220,7 @@ void Database::setConnected(bool on) {
     }
 
     detail::BusyCursor busy;
-    if (d_->local) {
+    if (d_->local && d_->aliasName.isEmpty()) {
         connectLocal();
         return;
     }
@@ -279,8 +279,13 @@ void Database::setConnected(bool on) {
         db.setDatabaseName(detail::connectionValue(dsn));
         db.setUserName(detail::connectionValue(user));
         break;
-    case DatabaseKind::Standard:
-        throw Error(QStringLiteral("Local tables are not supported yet"));
+    case DatabaseKind::Standard: {
+        const QString folder = param("PATH");
+        if (folder.isEmpty())
+            throw Error(QStringLiteral("Alias %1 names no folder (PATH)").arg(d_->aliasName));
+        connectLocal(folder);
+        return;
+    }
     case DatabaseKind::Unknown:
         throw Error(QStringLiteral("Alias %1 has an unknown TYPE \"%2\"")
                         .arg(d_->aliasName, param("TYPE")));
@@ -346,20 +351,30 @@ void Database::setConnected(bool on) {
     emit connectedChanged(true);
 }
 
-void Database::connectLocal() {
+void Database::connectLocal(const QString &folder) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->connectionName);
     db.setDatabaseName(QStringLiteral(":memory:"));
     sqlite3 *handle = db.open() ? detail::sqliteConnection(db) : nullptr;
     detail::watchSqlite(handle);
     const int rc = handle ? detail::registerLocalModules(handle) : SQLITE_ERROR;
-    if (rc != SQLITE_OK) {
-        const QString text =
-            handle ? QString::fromUtf8(sqlite3_errstr(rc)) : detail::errorText(db.lastError());
+    QString failed;
+    if (rc != SQLITE_OK)
+        failed = QStringLiteral("The local tables cannot be opened: %1")
+                     .arg(handle ? QString::fromUtf8(sqlite3_errstr(rc))
+                                 : detail::errorText(db.lastError()));
+    else if (!folder.isEmpty())
+        failed = detail::attachFolderTables(handle, folder, d_->localTables);
+    if (!failed.isEmpty()) {
+        d_->localTables.clear();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(d_->connectionName);
-        throw Error(QStringLiteral("The local tables cannot be opened: %1").arg(text));
+        throw Error(failed);
     }
+    // Its SQL is SQLite's, and its tables are edited as local files are.
+    d_->local = true;
+    d_->kind = DatabaseKind::SQLite;
+    d_->localFolder = folder;
     d_->connected = true;
     emit connectedChanged(true);
 }

@@ -29,6 +29,8 @@ struct DatabaseState {
     // (a second connection, the record counter's, makes them again).
     bool local = false;
     QStringList localTables;
+    // A STANDARD alias's folder: its tables are named by file name there.
+    QString localFolder;
     QList<QPointer<DataSet>> dataSets;
     // PostgreSQL streams one result at a time per connection: the feed
     // that streams now, stopped when anything else needs the connection.

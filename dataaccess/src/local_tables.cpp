@@ -66,40 +66,70 @@ int registerLocalModules(sqlite3 *handle) {
     return rc == SQLITE_OK ? registerParadoxModule(handle) : rc;
 }
 
-int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &error) {
+int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QString &folder,
+                           QString &error) {
     int rc = registerLocalModules(handle);
     if (rc != SQLITE_OK) {
         error = QString::fromUtf8(sqlite3_errstr(rc));
         return rc;
     }
-    for (const QString &path : paths)
-        if ((rc = exec(handle, tableStatement(quoted(path), path), error)) != SQLITE_OK)
+    for (const QString &table : tables) {
+        const QString path = folder.isEmpty() ? table : QDir(folder).filePath(table);
+        if ((rc = exec(handle, tableStatement(quoted(table), path), error)) != SQLITE_OK)
             return rc;
+    }
     return SQLITE_OK;
 }
 
-void attachLocalTable(Database &db, const QString &path) {
-    if (!isDbase(path) && !isParadox(path))
+QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names) {
+    const QDir dir(folder);
+    if (!dir.exists())
+        return QStringLiteral("Folder %1 does not exist")
+            .arg(QDir::toNativeSeparators(dir.absolutePath()));
+    names.clear();
+    const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString &name : files) {
+        const QString statement = tableStatement(quoted(name), dir.absoluteFilePath(name));
+        if (statement.isEmpty())
+            continue;
+        // One file that cannot be read is reported by name rather than left
+        // out of the list unnoticed.
+        QString error;
+        if (exec(handle, statement, error) != SQLITE_OK)
+            return error;
+        names << name;
+    }
+    return {};
+}
+
+void attachLocalTable(Database &db, const QString &name) {
+    DatabaseState &state = stateOf(db);
+    // A folder alias names its tables by file name; a table opened by path
+    // is named by its path.
+    const QString &folder = state.localFolder;
+    if (!folder.isEmpty() && (name.contains(u'/') || tableStatement({}, name).isEmpty()))
+        return; // not one of the folder's files: SQLite reports it as any table
+    const QString path = folder.isEmpty() ? name : QDir(folder).filePath(name);
+    if (tableStatement({}, path).isEmpty())
         throw Error(QStringLiteral("%1 is not a dBASE (.dbf) or Paradox (.db) table").arg(path));
     if (!QDir::isAbsolutePath(path))
         throw Error(QStringLiteral("A local table is opened by its full path: %1").arg(path));
     sqlite3 *handle = sqliteConnection(db.connection());
     if (!handle)
         throw Error(QStringLiteral("The local database is not connected"));
-    DatabaseState &state = stateOf(db);
     // The table is made again at each open, so that a file whose fields
     // changed since shows its new ones. While another data set still reads
     // it, SQLite keeps it (the drop fails) and reading checks the fields.
     QString error;
-    exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(path), error);
+    exec(handle, QStringLiteral("DROP TABLE IF EXISTS ") + quoted(name), error);
     error.clear();
-    if (exec(handle, tableStatement(QStringLiteral("IF NOT EXISTS ") + quoted(path), path),
+    if (exec(handle, tableStatement(QStringLiteral("IF NOT EXISTS ") + quoted(name), path),
              error) != SQLITE_OK) {
-        state.localTables.removeAll(path);
+        state.localTables.removeAll(name);
         throw Error(error);
     }
-    if (!state.localTables.contains(path))
-        state.localTables << path;
+    if (!state.localTables.contains(name))
+        state.localTables << name;
 }
 
 } // namespace velmoor::da::detail

@@ -14,18 +14,27 @@ namespace velmoor::da::detail {
 // Tables opened by path (no alias) are read through an in-memory SQLite
 // database in which each file is a virtual table named by its path.
 
-// Makes the file at `path` a table of the local database, named by the
-// path as given; raises Error naming the file when it cannot be read.
-void attachLocalTable(Database &db, const QString &path);
+// Makes the file a table of a local database, again: the file at the path
+// `name` for tables opened by path, the file `name` of a folder alias's
+// folder. Raises Error naming the file when it cannot be read; a name that
+// is no table file of a folder is left to SQLite.
+void attachLocalTable(Database &db, const QString &name);
 
 // The path of "DELETE FROM path" (the path quoted as an identifier, or
 // bare up to the end), the statement that empties a local table; empty for
 // any other statement.
 QString emptiedLocalTable(const QString &sql);
 
-// Readies another connection (the record counter's) with the same tables.
-// SQLite's result code; `error` gets the message.
-int prepareLocalConnection(sqlite3 *handle, const QStringList &paths, QString &error);
+// Makes every dBASE and Paradox file of `folder` a table named by its file
+// name ("books.dbf"), listed in `names`; the message of the first file that
+// cannot be read (naming it), or empty.
+QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names);
+
+// Readies another connection (the record counter's) with the same tables:
+// `tables` are paths, or file names in `folder` when it is given. SQLite's
+// result code; `error` gets the message.
+int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QString &folder,
+                           QString &error);
 
 // Registers the local file modules on the local database's connection.
 int registerLocalModules(sqlite3 *handle);

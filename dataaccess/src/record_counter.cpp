@@ -70,6 +70,7 @@ RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString
             for (const QString &path : stateOf(db).localTables)
                 if (plan.source.contains(db.quoteIdentifier(path)))
                     localTables_ << path;
+            localFolder_ = stateOf(db).localFolder;
             sqliteFile_ = ":memory:";
             local_ = true;
         } else {
@@ -177,7 +178,8 @@ void RecordCounter::countSqlite() {
         throw Error(message);
     }
     QString prepareError;
-    if (local && prepareLocalConnection(handle, localTables_, prepareError) != SQLITE_OK) {
+    if (local &&
+        prepareLocalConnection(handle, localTables_, localFolder_, prepareError) != SQLITE_OK) {
         sqlite3_close(handle);
         throw Error(prepareError);
     }

@@ -82,6 +82,7 @@ private:
     QByteArray sqliteFile_;
     bool local_ = false;
     QStringList localTables_; // the local database's files, made again on the counter's connection
+    QString localFolder_;     // a STANDARD alias's folder, where those are file names
     std::vector<QByteArray> pgKeys_, pgValues_;
     std::function<void(const CountResult &)> done_;
     CountResult result_;

@@ -141,7 +141,7 @@ Database &Session::openDatabase(const QString &name) {
 Database &Session::localDatabase() {
     Database *local = nullptr;
     for (const auto &db : databases_)
-        if (detail::stateOf(*db).local)
+        if (detail::stateOf(*db).local && db->databaseName().isEmpty())
             local = db.get();
     if (!local) {
         databases_.push_back(std::unique_ptr<Database>(new Database(*this, Database::Local{})));

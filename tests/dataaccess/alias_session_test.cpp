@@ -79,13 +79,14 @@ TEST(Aliases, OnlyASmallRegularFileIsRead) {
 
 TEST(Aliases, OpenRejectsEmptyUnknownAndLocalAliases) {
     AliasFolder folder;
-    folder.write(QStringLiteral("[local]\nTYPE=STANDARD\nPATH=.\n[odd]\nTYPE=ORACLE\n"));
+    folder.write(
+        QStringLiteral("[local]\nTYPE=STANDARD\nPATH=/no/such/folder\n[odd]\nTYPE=ORACLE\n"));
     EXPECT_FALSE(errorOf([] { session().openDatabase(QString()); }).isEmpty());
     EXPECT_TRUE(errorOf([] {
                     session().openDatabase(QStringLiteral("nowhere"));
                 }).contains(QStringLiteral("nowhere")));
     EXPECT_EQ(errorOf([] { session().openDatabase(QStringLiteral("local")); }),
-              QStringLiteral("Local tables are not supported yet"));
+              QStringLiteral("Folder /no/such/folder does not exist"));
     EXPECT_TRUE(errorOf([] {
                     session().openDatabase(QStringLiteral("odd"));
                 }).contains(QStringLiteral("ORACLE")));

@@ -3,11 +3,14 @@
 #include "both_databases.h"
 
 #include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <shapefil.h>
 
 // pxlib's header declares C functions without saying so.
 extern "C" {
@@ -361,6 +364,71 @@ TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
     EXPECT_EQ(table.recordCount(), 300);
     table.moveTo(250);
     EXPECT_EQ(table.fieldText(1), QStringLiteral("251"));
+}
+
+TEST_F(ParadoxTables, AFolderAliasIsADatabaseOfItsTableFiles) {
+    const QString authors = makeTable(QStringLiteral("authors.db"), 1252,
+                                      {{"ID", pxfLong, 4, 0}, {"NAME", pxfAlpha, 20, 0}},
+                                      {[](Record &r) {
+                                           PX_put_data_long(r.doc(), r.at(0), 4, 1);
+                                           char name[] = "Austen";
+                                           PX_put_data_alpha(r.doc(), r.at(1), 20, name);
+                                       },
+                                       [](Record &r) {
+                                           PX_put_data_long(r.doc(), r.at(0), 4, 2);
+                                           char name[] = "Bronte";
+                                           PX_put_data_alpha(r.doc(), r.at(1), 20, name);
+                                       }});
+    DBFHandle h = DBFCreateEx(QFile::encodeName(dir.filePath(QStringLiteral("books.dbf"))), "");
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "TITLE", FTString, 20, 0);
+    DBFAddField(h, "AUTHOR", FTInteger, 4, 0);
+    const std::pair<const char *, int> books[] = {{"Emma", 1}, {"Jane Eyre", 2}, {"Persuasion", 1}};
+    for (int i = 0; i < 3; ++i) {
+        DBFWriteStringAttribute(h, i, 0, books[i].first);
+        DBFWriteIntegerAttribute(h, i, 1, books[i].second);
+    }
+    DBFClose(h);
+    QFile other(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    AliasFolder aliases;
+    aliases.write(QStringLiteral("[shelf]\nTYPE=STANDARD\nPATH=%1\n").arg(dir.path()));
+    EXPECT_EQ(Session::defaultSession().tableNames(QStringLiteral("shelf")).mid(0, 2),
+              (QStringList{QStringLiteral("authors.db"), QStringLiteral("books.dbf")}));
+
+    Query q;
+    q.setDatabaseName(QStringLiteral("shelf"));
+    q.setSqlText(QStringLiteral("SELECT b.TITLE || ' by ' || a.NAME FROM \"books.dbf\" b "
+                                "JOIN \"authors.db\" a ON a.ID = b.AUTHOR ORDER BY b.TITLE"));
+    q.open();
+    QStringList joined;
+    for (q.first(); !q.eof(); q.next())
+        joined << q.fieldText(0);
+    EXPECT_EQ(joined,
+              (QStringList{QStringLiteral("Emma by Austen"), QStringLiteral("Jane Eyre by Bronte"),
+                           QStringLiteral("Persuasion by Austen")}));
+    q.close();
+
+    // Its tables browse and edit as any table.
+    Table t;
+    t.setDatabaseName(QStringLiteral("shelf"));
+    t.setTableName(QStringLiteral("authors.db"));
+    t.open();
+    EXPECT_EQ(t.recordCount(), 2);
+    t.setFieldValue(1, 1, QStringLiteral("Brontë"));
+    EXPECT_EQ(t.textAt(1, 1), QStringLiteral("Brontë"));
+    EXPECT_EQ(readBack(authors),
+              (QStringList{QStringLiteral("1|Austen"), QString::fromLatin1("2|Bront\xEB")}));
+    t.close();
+    Session::defaultSession().closeAll();
+
+    // A folder that is not there is reported by name.
+    aliases.write(QStringLiteral("[shelf]\nTYPE=STANDARD\nPATH=%1/gone\n").arg(dir.path()));
+    EXPECT_TRUE(errorOf([] {
+                    Session::defaultSession().openDatabase(QStringLiteral("shelf"));
+                }).contains(dir.path() + QStringLiteral("/gone")));
 }
 
 } // namespace
