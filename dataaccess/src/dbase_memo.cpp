@@ -1,6 +1,13 @@
 #include "dbase_memo.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace velmoor::da::detail {
 
@@ -123,6 +130,126 @@ bool MemoFile::read(std::string_view field, Memo &out, QString &error) {
         }
     }
     out.null = false;
+    return true;
+}
+
+MemoAppender::MemoAppender() = default;
+MemoAppender::~MemoAppender() = default;
+
+bool MemoAppender::start(const QString &dbfPath, bool dbaseIV, QString &error) {
+    const QFileInfo info(dbfPath);
+    const QString base = info.absolutePath() + u'/' + info.completeBaseName();
+    for (const char *ext : {".fpt", ".FPT", ".dbt", ".DBT"}) {
+        if (QFileInfo(base + QLatin1String(ext)).isFile()) {
+            path_ = base + QLatin1String(ext);
+            foxPro_ = QByteArray(ext).toLower() == ".fpt";
+            break;
+        }
+    }
+    if (path_.isEmpty()) {
+        error = QStringLiteral("The memo file of %1 (.dbt or .fpt) is missing").arg(dbfPath);
+        return false;
+    }
+    dbaseIV_ = !foxPro_ && dbaseIV;
+    const QFileInfo memoInfo(path_);
+    if (!memoInfo.isWritable()) {
+        error = QStringLiteral("%1 is read-only").arg(path_);
+        return false;
+    }
+    QFile source(path_);
+    copy_ = std::make_unique<QTemporaryFile>(memoInfo.absolutePath() + QStringLiteral("/.") +
+                                             memoInfo.fileName() + QStringLiteral(".XXXXXX"));
+    if (!source.open(QIODevice::ReadOnly) || !copy_->open()) {
+        error = QStringLiteral("%1 cannot be changed: %2")
+                    .arg(path_, source.isOpen() ? copy_->errorString() : source.errorString());
+        return false;
+    }
+    const QByteArray header = source.peek(512);
+    if (header.size() < 24) {
+        error = QStringLiteral("%1 is damaged: its header is too short").arg(path_);
+        return false;
+    }
+    const auto *h = reinterpret_cast<const uchar *>(header.constData());
+    // The first free block is in the header (big-endian in FoxPro's);
+    // blocks past the end of the file are free whatever it says.
+    qint64 next = 0;
+    if (foxPro_) {
+        blockSize_ = qint64(h[6]) << 8 | h[7];
+        next = bigEndian32(h);
+    } else {
+        const qint64 size = qint64(h[21]) << 8 | h[20];
+        blockSize_ = dbaseIV_ && size > 0 ? size : 512;
+        next = littleEndian32(h);
+    }
+    if (blockSize_ <= 0) {
+        error = QStringLiteral("%1 is damaged: its block size is 0").arg(path_);
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 20);
+        if (chunk.isEmpty() || copy_->write(chunk) != chunk.size()) {
+            error = QStringLiteral("%1 cannot be changed: %2").arg(path_, copy_->errorString());
+            return false;
+        }
+    }
+    next_ = std::max({next, (source.size() + blockSize_ - 1) / blockSize_, qint64(1)});
+    return true;
+}
+
+bool MemoAppender::append(const QByteArray &bytes, bool text, qint64 &block, QString &error) {
+    QByteArray out;
+    if (foxPro_) {
+        // Type 1 text, 2 an object; then the length; both big-endian.
+        const quint32 type = text ? 1 : 2;
+        const auto size = quint32(bytes.size());
+        for (quint32 v : {type, size})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out += char(v >> shift & 0xFF);
+        out += bytes;
+    } else if (dbaseIV_) {
+        // FF FF 08 00 and the length with these 8 bytes, little-endian.
+        out = QByteArray("\xFF\xFF\x08\x00", 4);
+        const auto size = quint32(bytes.size() + 8);
+        for (int shift = 0; shift < 32; shift += 8)
+            out += char(size >> shift & 0xFF);
+        out += bytes;
+    } else {
+        // dBASE III: the text up to two end marks.
+        if (bytes.contains('\x1A')) {
+            error = QStringLiteral("A memo for %1 holds the end mark (character 26)").arg(path_);
+            return false;
+        }
+        out = bytes + "\x1A\x1A";
+    }
+    out.append(QByteArray((blockSize_ - out.size() % blockSize_) % blockSize_, '\0'));
+    if (!copy_->seek(next_ * blockSize_) || copy_->write(out) != out.size()) {
+        error = QStringLiteral("%1 cannot be written: %2").arg(path_, copy_->errorString());
+        return false;
+    }
+    block = next_;
+    next_ += out.size() / blockSize_;
+    return true;
+}
+
+bool MemoAppender::commit(QString &error) {
+    QByteArray next(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        next[foxPro_ ? 3 - i : i] = char(next_ >> (8 * i) & 0xFF);
+    bool ok = copy_->seek(0) && copy_->write(next) == 4 && copy_->flush() &&
+              ::fsync(copy_->handle()) == 0;
+    // The copy replaces the file in one step, with the file's permissions.
+    ok = ok && copy_->setPermissions(QFileInfo(path_).permissions());
+    if (ok) {
+        copy_->close();
+        ok = std::rename(QFile::encodeName(copy_->fileName()).constData(),
+                         QFile::encodeName(path_).constData()) == 0;
+        if (ok)
+            copy_->setAutoRemove(false);
+    }
+    if (!ok) {
+        error = QStringLiteral("%1 cannot be written: %2").arg(path_, copy_->errorString());
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
 #include <string_view>
+
+class QTemporaryFile;
 
 namespace velmoor::da::detail {
 
@@ -31,6 +34,34 @@ private:
     QFile file_;
     Format format_ = Format::DbaseIII;
     qint64 blockSize_ = 512;
+};
+
+// New memos of one transaction, appended to a copy of the memo file in its
+// own folder; commit() renames the copy over the file. Blocks already there
+// are never changed, so the table, old or new, always finds its memos.
+class MemoAppender {
+public:
+    MemoAppender();
+    ~MemoAppender(); // removes a copy that was not committed
+
+    // Copies the memo file of the table; false with a message naming it.
+    // `dbaseIV` (the table's version byte says so) chooses dBASE IV blocks
+    // in a .dbt.
+    bool start(const QString &dbfPath, bool dbaseIV, QString &error);
+    // Appends one memo and gives its block number.
+    bool append(const QByteArray &bytes, bool text, qint64 &block, QString &error);
+    bool commit(QString &error);
+    bool isFoxPro() const { return foxPro_; }
+    bool endsAtMark() const { return !foxPro_ && !dbaseIV_; }
+    QString fileName() const { return path_; }
+
+private:
+    QString path_;
+    std::unique_ptr<QTemporaryFile> copy_;
+    bool foxPro_ = false;
+    bool dbaseIV_ = false;
+    qint64 blockSize_ = 512;
+    qint64 next_ = 1; // the first free block
 };
 
 } // namespace velmoor::da::detail

@@ -11,8 +11,8 @@ namespace velmoor::da::detail {
 // literal. Columns come from the file's fields; rowid is the record number
 // (from 1); deleted records are passed over; text is converted from the
 // table's code page to UTF-8; memo fields are read from the .dbt or .fpt
-// file. Changes go back into the file (see DbaseWriter); memo fields are
-// kept as they are.
+// file. Changes go back into the file (see DbaseWriter); a memo set to a
+// value is appended to the memo file (see MemoAppender).
 inline constexpr const char *kDbaseModule = "velmoor_dbase";
 
 // Registers the module on a connection; SQLite's result code.

@@ -93,8 +93,55 @@ bool DbaseWriter::liveRecord(qint64 record, QString &error) {
     return true;
 }
 
+bool DbaseWriter::encodeMemo(const Column &c, sqlite3_value *value, char *field, QString &error) {
+    // The field holds the block number: four binary bytes in a field of
+    // four (Visual FoxPro), digits to the right otherwise; empty is blank.
+    const auto put = [&](qint64 block) {
+        if (c.width == 4) {
+            for (int i = 0; i < 4; ++i)
+                field[i] = char(block >> (8 * i) & 0xFF);
+            return true;
+        }
+        if (block == 0) {
+            std::memset(field, ' ', size_t(c.width));
+            return true;
+        }
+        return putNumber(c, QByteArray::number(block), field, error);
+    };
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return put(0);
+    if (!memo_) {
+        // dBASE IV marks a table with a memo file 0x8B (0xCB with SQL).
+        QFile table(path_);
+        const QByteArray version = table.open(QIODevice::ReadOnly) ? table.read(1) : QByteArray();
+        auto memo = std::make_unique<MemoAppender>();
+        if (!memo->start(path_, version == "\x8B" || version == "\xCB", error))
+            return false;
+        memo_ = std::move(memo);
+    }
+    QByteArray bytes;
+    const bool text = sqlite3_value_type(value) != SQLITE_BLOB;
+    if (text) {
+        const std::string utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
+                               size_t(sqlite3_value_bytes(value)));
+        const std::string encoded = codePage_.fromUnicode(utf8);
+        if (codePage_.toUnicode(encoded) != utf8) {
+            error = QStringLiteral("The text for field %1 has characters that code page %2 "
+                                   "cannot hold")
+                        .arg(fieldName(c), QString::fromStdString(codePage_.name()));
+            return false;
+        }
+        bytes = QByteArray(encoded.data(), qsizetype(encoded.size()));
+    } else {
+        bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
+                           sqlite3_value_bytes(value));
+    }
+    qint64 block = 0;
+    return memo_->append(bytes, text, block, error) && put(block);
+}
+
 bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, bool isNew,
-                         QString &error) const {
+                         QString &error) {
     // A column the statement leaves alone keeps its bytes.
     if (sqlite3_value_nochange(value))
         return true;
@@ -194,16 +241,16 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, boo
         return true;
     }
     case Kind::Memo:
+        return encodeMemo(c, value, field, error);
     case Kind::Raw:
-        // The memo files are not written yet: a new record gets no memo,
-        // and an edit that leaves the field alone keeps it (handled above);
-        // any other value is refused, never dropped. Fields of types we do
-        // not know take back only the bytes they hold.
+        // Fields of types we do not know take back only the bytes they
+        // hold, or nothing in a new record; any other value is refused,
+        // never dropped.
         if ((null && isNew) ||
-            (c.kind == Kind::Raw && !isNew && sqlite3_value_bytes(value) == c.width &&
+            (!isNew && sqlite3_value_bytes(value) == c.width &&
              std::memcmp(sqlite3_value_blob(value), field, size_t(c.width)) == 0))
             return true;
-        error = QStringLiteral("Field %1 cannot be written yet").arg(fieldName(c));
+        error = QStringLiteral("Field %1 cannot be written").arg(fieldName(c));
         return false;
     }
     return true;
@@ -248,6 +295,13 @@ bool DbaseWriter::remove(qint64 record, QString &error) {
 }
 
 bool DbaseWriter::commit(QString &error) {
+    // The memo file first: it only gained blocks, so the table as it was
+    // still reads if the table's own rename then fails.
+    if (memo_ && !memo_->commit(error)) {
+        DBFClose(dbf_);
+        dbf_ = nullptr;
+        return false;
+    }
     // Closing writes the header (record count, date of change).
     DBFClose(dbf_);
     dbf_ = nullptr;

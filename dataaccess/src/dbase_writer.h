@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbase_layout.h"
+#include "dbase_memo.h"
 
 #include <QString>
 
@@ -40,14 +41,16 @@ public:
 
 private:
     bool liveRecord(qint64 record, QString &error);
-    bool encode(const Column &c, sqlite3_value *value, char *field, bool isNew,
-                QString &error) const;
+    bool encode(const Column &c, sqlite3_value *value, char *field, bool isNew, QString &error);
+    bool encodeMemo(const Column &c, sqlite3_value *value, char *field, QString &error);
 
     QString path_;
     const std::vector<Column> &columns_;
     const codepage::CodePage &codePage_;
     std::unique_ptr<QTemporaryFile> copy_;
     DBFHandle dbf_ = nullptr;
+    // The memo file's copy, made by the first memo written.
+    std::unique_ptr<MemoAppender> memo_;
 };
 
 } // namespace velmoor::da::detail

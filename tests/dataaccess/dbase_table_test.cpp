@@ -144,13 +144,9 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
     }
     table.next();
     EXPECT_EQ(table.fieldByName(QStringLiteral("DONE")).value().toInt(), 0);
-    // An edit of another field keeps the memo; the memo itself is not
-    // written yet, and says so.
+    // An edit of another field keeps the memo.
     table.setFieldValue(0, 0, QStringLiteral("Beta"));
     EXPECT_EQ(table.textAt(0, 7), QStringLiteral("line one\r\nline two"));
-    EXPECT_TRUE(errorOf([&] {
-                    table.setFieldValue(0, 7, QStringLiteral("new"));
-                }).contains(QStringLiteral("cannot be written yet")));
     table.refresh();
     EXPECT_EQ(table.textAt(0, 0), QStringLiteral("Beta"));
     EXPECT_EQ(table.textAt(0, 7), QStringLiteral("line one\r\nline two"));
@@ -258,6 +254,12 @@ TEST_F(DbaseTables, MemoFilesOfEachFormatAreRead) {
         const QString base = c.memoName.section(u'.', 0, 0);
         const QString path = table3(base + QStringLiteral(".dbf"), "LDID/201");
         writeFile(c.memoName, c.memo);
+        if (base == QStringLiteral("iv")) {
+            // dBASE IV's version byte, so new memos get its blocks too.
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.write("\x8B", 1);
+        }
         Table t;
         t.setTableName(path);
         t.open();
@@ -265,6 +267,20 @@ TEST_F(DbaseTables, MemoFilesOfEachFormatAreRead) {
         EXPECT_EQ(column(t, QStringLiteral("NOTES")),
                   (QStringList{QStringLiteral("first"), QString(), QStringLiteral("Мир")}))
             << c.memoName.toStdString();
+        // New memos go into a block of their own at the end of the memo
+        // file, in the table's code page; the others stay where they are.
+        const QString longer = QStringLiteral("Новая запись. ").repeated(60);
+        t.setFieldValue(1, 0, longer);
+        t.setFieldValue(0, 0, QStringLiteral("changed"));
+        t.setFieldValue(2, 0, QVariant());
+        t.close();
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("NOTES")),
+                  (QStringList{QStringLiteral("changed"), longer, QString()}))
+            << c.memoName.toStdString();
+        // No working copy is left behind.
+        for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
     }
     // No memo file, and a block past the end of it.
     const QString lost = table3(QStringLiteral("lost.dbf"), "LDID/87");
