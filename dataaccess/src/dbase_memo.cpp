@@ -156,6 +156,8 @@ bool MemoAppender::start(const QString &dbfPath, bool dbaseIV, QString &error) {
         error = QStringLiteral("%1 is read-only").arg(path_);
         return false;
     }
+    if (!lock_.acquire(path_, error))
+        return false;
     QFile source(path_);
     copy_ = std::make_unique<QTemporaryFile>(memoInfo.absolutePath() + QStringLiteral("/.") +
                                              memoInfo.fileName() + QStringLiteral(".XXXXXX"));

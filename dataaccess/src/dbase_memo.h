@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include "file_lock.h"
+
 #include <memory>
 #include <string_view>
 
@@ -57,6 +59,7 @@ public:
 
 private:
     QString path_;
+    WriteLock lock_;
     std::unique_ptr<QTemporaryFile> copy_;
     bool foxPro_ = false;
     bool dbaseIV_ = false;

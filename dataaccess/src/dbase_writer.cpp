@@ -53,6 +53,9 @@ bool DbaseWriter::start(QString &error) {
         error = QStringLiteral("%1 is read-only").arg(path_);
         return false;
     }
+    // Not while another program writes it: its changes and ours would mix.
+    if (!lock_.acquire(path_, error))
+        return false;
     // In the file's own folder, so that the rename at commit is one step;
     // hidden, and ending in .dbf, which shapelib needs to open it.
     copy_ =

@@ -2,6 +2,7 @@
 
 #include "dbase_layout.h"
 #include "dbase_memo.h"
+#include "file_lock.h"
 
 #include <QString>
 
@@ -47,6 +48,7 @@ private:
     QString path_;
     const std::vector<Column> &columns_;
     const codepage::CodePage &codePage_;
+    WriteLock lock_; // on the table, for the whole transaction
     std::unique_ptr<QTemporaryFile> copy_;
     DBFHandle dbf_ = nullptr;
     // The memo file's copy, made by the first memo written.

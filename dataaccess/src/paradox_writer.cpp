@@ -65,6 +65,9 @@ bool ParadoxWriter::start(QString &error) {
         error = QStringLiteral("%1 cannot be changed: its folder is read-only").arg(path_);
         return false;
     }
+    // Not while another program writes it: its changes and ours would mix.
+    if (!lock_.acquire(path_, error))
+        return false;
     ParadoxFile file;
     if (!file.open(path_, error))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "file_lock.h"
 #include "paradox_file.h"
 
 #include <QByteArray>
@@ -37,6 +38,7 @@ private:
     bool encode(const PxColumn &c, sqlite3_value *value, char *field, bool isNew, QString &error);
 
     QString path_;
+    WriteLock lock_; // on the table, for the whole transaction
     const std::vector<PxColumn> &columns_;
     const codepage::CodePage &codePage_;
     int recordSize_ = 0;

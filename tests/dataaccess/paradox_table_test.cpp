@@ -12,6 +12,9 @@
 
 #include <shapefil.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 // pxlib's header declares C functions without saying so.
 extern "C" {
 #include <paradox.h>
@@ -429,6 +432,47 @@ TEST_F(ParadoxTables, AFolderAliasIsADatabaseOfItsTableFiles) {
     EXPECT_TRUE(errorOf([] {
                     Session::defaultSession().openDatabase(QStringLiteral("shelf"));
                 }).contains(dir.path() + QStringLiteral("/gone")));
+}
+
+// Both kinds of local file: one that another program holds a write lock on
+// is refused by name and left as it was.
+TEST_F(ParadoxTables, AFileLockedByAnotherProgramIsNotChanged) {
+    const QString paradox = makeNumbers(QStringLiteral("locked.db"), 2);
+    const QString dbase = dir.filePath(QStringLiteral("locked.dbf"));
+    DBFHandle h = DBFCreate(QFile::encodeName(dbase).constData());
+    ASSERT_NE(h, nullptr);
+    DBFAddField(h, "TITLE", FTString, 20, 0);
+    DBFAddField(h, "N", FTInteger, 4, 0);
+    DBFWriteStringAttribute(h, 0, 0, "row 1");
+    DBFWriteIntegerAttribute(h, 0, 1, 1);
+    DBFClose(h);
+    for (const QString &path : {paradox, dbase}) {
+        const auto bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        // Another open of the file (another program, as far as locks go)
+        // holds a write lock on it.
+        const int other = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        ASSERT_GE(other, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+        Table t;
+        t.setTableName(path);
+        t.open();
+        const QString error = errorOf([&] { t.setFieldValue(0, 0, QStringLiteral("mine")); });
+        EXPECT_EQ(error,
+                  path + QStringLiteral(" is in use by another program; it was not changed"));
+        EXPECT_EQ(bytes(), before);
+        // Once it lets go, the change goes in.
+        ::close(other);
+        t.setFieldValue(0, 0, QStringLiteral("mine"));
+        t.refresh();
+        EXPECT_EQ(t.textAt(0, 0), QStringLiteral("mine")) << path.toStdString();
+    }
 }
 
 } // namespace
