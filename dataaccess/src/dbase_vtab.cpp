@@ -215,6 +215,12 @@ struct Table {
 struct Cursor {
     sqlite3_vtab_cursor base{};
     DBFHandle dbf = nullptr;
+    // Records are read in blocks of many straight from the file: shapelib
+    // seeks before every record, which costs a system call each.
+    QFile file;
+    QByteArray block;
+    int blockFirst = 0; // record number of the block's first record
+    int blockRecords = 0;
     int record = 0; // 0-based; the rowid is one more
     int end = 0;    // one past the last record to visit
     const char *tuple = nullptr;
@@ -370,6 +376,14 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
         setError(vtab, message);
         return SQLITE_ERROR;
     }
+    cursor->file.setFileName(table->path);
+    if (!cursor->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        DBFClose(dbf);
+        setError(
+            vtab,
+            QStringLiteral("%1 cannot be read: %2").arg(table->path, cursor->file.errorString()));
+        return SQLITE_ERROR;
+    }
     cursor->dbf = dbf;
     *out = &cursor.release()->base;
     return SQLITE_OK;
@@ -382,11 +396,31 @@ int closeCursor(sqlite3_vtab_cursor *cur) {
     return SQLITE_OK;
 }
 
+// The bytes of a record (with its deletion flag), read with the records
+// after it up to `end` or a block's worth; null when the file is short.
+const char *recordAt(Cursor *cursor, int record) {
+    const int length = cursor->dbf->nRecordLength;
+    if (record < cursor->blockFirst || record >= cursor->blockFirst + cursor->blockRecords) {
+        constexpr int kBlockBytes = 256 * 1024;
+        const int count = std::max(1, std::min(cursor->end - record, kBlockBytes / length));
+        cursor->block.resize(qsizetype(count) * length);
+        const qint64 at = qint64(cursor->dbf->nHeaderLength) + qint64(record) * length;
+        const qint64 got = cursor->file.seek(at)
+                               ? cursor->file.read(cursor->block.data(), cursor->block.size())
+                               : -1;
+        cursor->blockFirst = record;
+        cursor->blockRecords = got > 0 ? int(got / length) : 0;
+        if (cursor->blockRecords == 0)
+            return nullptr;
+    }
+    return cursor->block.constData() + qsizetype(record - cursor->blockFirst) * length;
+}
+
 // Moves to the first record from `record` on that is not deleted.
 int settle(Cursor *cursor, sqlite3_vtab *vtab) {
     cursor->tuple = nullptr;
     for (; cursor->record < cursor->end; ++cursor->record) {
-        const char *tuple = DBFReadTuple(cursor->dbf, cursor->record);
+        const char *tuple = recordAt(cursor, cursor->record);
         if (!tuple) {
             setError(vtab, QStringLiteral("Record %1 of %2 cannot be read")
                                .arg(cursor->record + 1)
