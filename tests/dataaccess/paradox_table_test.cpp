@@ -253,6 +253,39 @@ TEST_F(ParadoxTables, EveryFieldTypeReadsWithItsTypeAndValue) {
     table.last();
     EXPECT_EQ(table.fieldByName(QStringLiteral("Title")).value().toString(), u"Gamma");
     EXPECT_EQ(table.fieldByName(QStringLiteral("Id")).value().toInt(), 8);
+
+    // Each type written back reads as it was given.
+    const std::pair<const char *, QVariant> edits[] = {
+        {"Price", -0.125},
+        {"Cost", 1000000.5},
+        {"Born", QStringLiteral("1999-12-31")},
+        {"Done", 0},
+        {"Pages", 32767},
+        {"Copies", -2147483647},
+        {"At", QStringLiteral("00:00:00")},
+        {"Stamp", QStringLiteral("2000-01-02 03:04:05")},
+        {"Exact", -7.05},
+        {"Code", QByteArray("\x01")},
+    };
+    table.first();
+    for (const auto &[field, value] : edits)
+        table.setFieldValue(0, table.fieldByName(QString::fromLatin1(field)).index(), value);
+    table.refresh();
+    table.first();
+    for (const auto &[field, value] : edits) {
+        const QVariant read = table.fieldByName(QString::fromLatin1(field)).value();
+        if (value.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(read.toDouble(), value.toDouble()) << field;
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            EXPECT_EQ(read.toByteArray(), QByteArray("\x01\0\0", 3)) << field;
+        } else {
+            EXPECT_EQ(read.toString(), value.toString()) << field;
+        }
+    }
+    // Out of range for its type, refused by name.
+    EXPECT_TRUE(errorOf([&] {
+                    table.setFieldValue(0, 9, 40000);
+                }).contains(QStringLiteral("Field Pages takes")));
 }
 
 TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
