@@ -2,13 +2,42 @@
 
 #include "main/app_builder.h"
 
+#include <velmoor/dataaccess/query.h>
+#include <velmoor/dataaccess/session.h>
+
 #include <QComboBox>
 #include <QFile>
+#include <QTest>
+#include <QToolButton>
 
 namespace velmoor::workbench::test {
 
 std::string kindName(const ::testing::TestParamInfo<DbKind> &info) {
     return info.param == DbKind::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+StopWhenBusy::StopWhenBusy(TAppBuilder &w) {
+    QObject::connect(&look_, &QTimer::timeout, [this, &w] {
+        if (!w.BusyShown())
+            return;
+        look_.stop();
+        QTest::mouseClick(w.StopBtn, Qt::LeftButton);
+        stopped_ = true;
+    });
+    look_.start(5);
+}
+
+void BrowseTest::execOther(const QString &sql) {
+    if (!da::Session::defaultSession().aliasNames().contains(QStringLiteral("other"))) {
+        QFile aliases(db_->aliases().aliasFile());
+        ASSERT_TRUE(aliases.open(QIODevice::ReadOnly));
+        db_->aliases().add(QString::fromUtf8(aliases.readAll())
+                               .replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
+    }
+    da::Query q;
+    q.setDatabaseName(QStringLiteral("other"));
+    q.setSqlText(sql);
+    q.execSql();
 }
 
 void BrowseTest::SetUp() {

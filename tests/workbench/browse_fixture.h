@@ -8,12 +8,25 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
 namespace velmoor::workbench::test {
 
 enum class DbKind { SQLite, PostgreSQL };
+
+// Clicks the window's Stop button as a user would, once a long call shows
+// its busy bar; stopped() tells whether it came to that.
+class StopWhenBusy {
+public:
+    explicit StopWhenBusy(TAppBuilder &w);
+    bool stopped() const { return stopped_; }
+
+private:
+    QTimer look_;
+    bool stopped_ = false;
+};
 std::string kindName(const ::testing::TestParamInfo<DbKind> &info);
 
 class BrowseTest : public WorkbenchTest, public ::testing::WithParamInterface<DbKind> {
@@ -33,6 +46,9 @@ protected:
     // Chooses a table in TableBox as the user does.
     void chooseTable(const QString &name);
     QString file(const QString &name) const { return dir_.filePath(name); }
+    // Runs statements through the layer on a second connection to the test
+    // database (the alias "other"), which may hold a lock meanwhile.
+    void execOther(const QString &sql);
     static QByteArray readAll(const QString &path);
 
     std::unique_ptr<da::test::TestDatabase> db_;

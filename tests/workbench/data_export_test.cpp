@@ -238,20 +238,11 @@ TEST_P(DataExportTest, StopWhileTheCountIsAwaitedEndsTheExportQuietly) {
                                     "FROM c WHERE x < 100000000) SELECT x FROM c"));
     w->ExecuteSQL();
     ASSERT_TRUE(w->CurQuery->active()) << w->CurErrors->toPlainText().toStdString();
-    bool stopped = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (w->BusyShown()) {
-            user.stop();
-            QTest::mouseClick(w->StopBtn, Qt::LeftButton);
-            stopped = true;
-        }
-    });
-    user.start(5);
+    StopWhenBusy user(*w);
     const QString path = file(QStringLiteral("out.txt"));
     exportTo(path);
 
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(user.stopped());
     EXPECT_EQ(answers_->messages, QStringList()) << "a stop is no failure";
     EXPECT_EQ(readAll(path), QByteArray()) << "nothing was written before the count";
     expectIdle();

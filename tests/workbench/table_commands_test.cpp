@@ -7,7 +7,6 @@
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>
-#include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/table.h>
 
 #include <QAction>
@@ -18,9 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QtTest/QTest>
 
 namespace velmoor::workbench::test {
 namespace {
@@ -225,40 +222,20 @@ TEST_P(TableCommandsTest, ARefreshWaitingForAnotherConnectionsLockIsStoppedAndRe
     connectWindow();
     chooseTable(QStringLiteral("r"));
     // Another connection to the same database holds the table.
-    QFile aliases(db_->aliases().aliasFile());
-    ASSERT_TRUE(aliases.open(QIODevice::ReadOnly));
-    db_->aliases().add(QString::fromUtf8(aliases.readAll())
-                           .replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
-    const auto other = [](const QString &sql) {
-        da::Query q;
-        q.setDatabaseName(QStringLiteral("other"));
-        q.setSqlText(sql);
-        q.execSql();
-    };
-    other(postgres() ? QStringLiteral("BEGIN; LOCK TABLE r IN ACCESS EXCLUSIVE MODE")
-                     : QStringLiteral("BEGIN EXCLUSIVE"));
-
+    execOther(postgres() ? QStringLiteral("BEGIN; LOCK TABLE r IN ACCESS EXCLUSIVE MODE")
+                         : QStringLiteral("BEGIN EXCLUSIVE"));
     // The window answers while it waits: the busy bar shows and Stop takes
     // the click.
-    bool stopped = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (w->BusyShown()) {
-            user.stop();
-            QTest::mouseClick(w->StopBtn, Qt::LeftButton);
-            stopped = true;
-        }
-    });
-    user.start(5);
+    StopWhenBusy user(*w);
     w->Guarded([this] { w->RefreshData(); });
-    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(user.stopped());
     ASSERT_EQ(answers_->messages.size(), 1);
     EXPECT_TRUE(answers_->messages[0].contains(postgres() ? QStringLiteral("canceling statement")
                                                           : QStringLiteral("database is locked")))
         << answers_->messages[0].toStdString();
     EXPECT_FALSE(w->StopBtn->isEnabled());
 
-    other(QStringLiteral("ROLLBACK"));
+    execOther(QStringLiteral("ROLLBACK"));
     w->Guarded([this] { w->TableBoxChange(); });
     ASSERT_TRUE(w->Table->active()) << answers_->messages.join(u'|').toStdString();
     EXPECT_EQ(w->Table->recordCount(), 2);
@@ -306,8 +283,7 @@ TEST_F(SqliteTablePageTest, OpeningALocalTableAsksForADbaseFileAndRemembersItsFo
     const QString local = dir_.filePath(QStringLiteral("books.db"));
     answers_->fileAnswers.push_back(local);
     w->Guarded([&] { w->OpenLocTable(); });
-    EXPECT_EQ(answers_->messages,
-              QStringList{QStringLiteral("Table does not exist: ") + local});
+    EXPECT_EQ(answers_->messages, QStringList{QStringLiteral("Table does not exist: ") + local});
     EXPECT_EQ(w->Table->databaseName(), QString());
     EXPECT_EQ(w->Table->tableName(), local);
     EXPECT_FALSE(w->Table->active());
