@@ -2,18 +2,17 @@
 // first 100 rows inside a long call (the path the window takes, where Stop
 // can cancel) against the same without one, in the same iteration.
 #include "bench_data.h"
+#include "bench_reads.h"
 #include "bench_support.h"
 
 #include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
-#include "velmoor/dataaccess/table.h"
 
 namespace velmoor::bench {
 
 namespace {
 
 using velmoor::da::LongCall;
-using velmoor::da::Table;
 
 // "small": the first 1,000 rows of "big", keyed by id; made on first use.
 void makeSmall(const QString &alias, bool postgres) {
@@ -30,17 +29,7 @@ void makeSmall(const QString &alias, bool postgres) {
 }
 
 int64_t firstRows(const QString &alias) {
-    Table t;
-    t.setDatabaseName(alias);
-    t.setTableName(QStringLiteral("small"));
-    t.open();
-    int64_t bytes = 0;
-    int rows = 0;
-    for (t.first(); !t.eof() && rows < 100; t.next(), ++rows)
-        for (int i = 0; i < t.fieldCount(); ++i)
-            bytes += t.fieldText(i).size();
-    t.close();
-    return bytes;
+    return layerRead(alias, 100, Text::QString, QStringLiteral("small"));
 }
 
 void watchedAgainstDirect(benchmark::State &state, const QString &alias, bool postgres) {

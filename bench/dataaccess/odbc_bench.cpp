@@ -5,9 +5,9 @@
 // libsqlite3odbc, and PostgreSQL through psqlodbc when VELMOOR_TEST_PG names
 // a server.
 #include "bench_data.h"
+#include "bench_reads.h"
 #include "bench_support.h"
 
-#include "velmoor/dataaccess/table.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,8 +17,6 @@
 namespace velmoor::bench {
 
 namespace {
-
-using velmoor::da::Table;
 
 // The driver's library in a folder where distributions put ODBC drivers.
 QString findDriver(const QString &file) {
@@ -77,35 +75,15 @@ const OdbcSources &odbcSources() {
     return sources;
 }
 
-// Opens the table, takes every field of `limit` rows (all when negative)
-// as UTF-8 and closes it again; answers the bytes taken.
-int64_t read(const QString &alias, int64_t limit) {
-    Table t;
-    t.setDatabaseName(alias);
-    t.setTableName(QStringLiteral("big"));
-    t.open();
-    t.disableControls();
-    int64_t bytes = 0;
-    int64_t rows = 0;
-    const int fields = t.fieldCount();
-    QByteArray buffer;
-    for (t.first(); !t.eof() && (limit < 0 || rows < limit); t.next(), ++rows)
-        for (int i = 0; i < fields; ++i)
-            bytes += t.fieldUtf8(i, buffer).size();
-    t.enableControls();
-    t.close();
-    return bytes;
-}
-
 void compare(benchmark::State &state, const QString &odbc, const QString &native, int64_t limit) {
     Comparison c;
     int64_t odbcBytes = 0, nativeBytes = 0;
     // Connected outside the measurement, both.
-    read(odbc, 1);
-    read(native, 1);
+    layerRead(odbc, 1, Text::Utf8);
+    layerRead(native, 1, Text::Utf8);
     for (auto _ : state) {
-        c.layer([&] { odbcBytes = read(odbc, limit); });
-        c.baseline([&] { nativeBytes = read(native, limit); });
+        c.layer([&] { odbcBytes = layerRead(odbc, limit, Text::Utf8); });
+        c.baseline([&] { nativeBytes = layerRead(native, limit, Text::Utf8); });
     }
     // The same text either way, or the ratio compares different work.
     if (odbcBytes != nativeBytes)

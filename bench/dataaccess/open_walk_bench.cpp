@@ -3,40 +3,13 @@
 // APIs doing the same; and opening a PostgreSQL table without any key, which
 // the layer reads in physical order.
 #include "bench_data.h"
+#include "bench_reads.h"
 #include "bench_support.h"
 #include "raw_baselines.h"
-
-#include "velmoor/dataaccess/table.h"
 
 namespace velmoor::bench {
 
 namespace {
-
-using velmoor::da::Table;
-
-enum class Text { QString, Utf8 };
-
-// Opens the table, takes the text of every field of `limit` rows (all when
-// negative) and closes it again; answers the text bytes taken. Utf8 takes
-// the text as the export writes it, without making a QString of it.
-int64_t layerRead(const QString &alias, int64_t limit, Text as = Text::QString,
-                  const QString &table = QStringLiteral("big")) {
-    Table t;
-    t.setDatabaseName(alias);
-    t.setTableName(table);
-    t.open();
-    t.disableControls(); // as the export does
-    int64_t bytes = 0;
-    int64_t rows = 0;
-    const int fields = t.fieldCount();
-    QByteArray buffer;
-    for (t.first(); !t.eof() && (limit < 0 || rows < limit); t.next(), ++rows)
-        for (int i = 0; i < fields; ++i)
-            bytes += as == Text::Utf8 ? t.fieldUtf8(i, buffer).size() : t.fieldText(i).size();
-    t.enableControls();
-    t.close();
-    return bytes;
-}
 
 template <typename Raw>
 void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw,
