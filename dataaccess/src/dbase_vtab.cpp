@@ -3,6 +3,7 @@
 #include "dbase_layout.h"
 #include "dbase_memo.h"
 #include "dbase_writer.h"
+#include "local_vtab.h"
 
 #include "codepage/code_page.h"
 
@@ -202,14 +203,12 @@ bool sameLayout(DBFHandle dbf, const std::vector<Column> &columns) {
 
 namespace {
 
-struct Table {
-    sqlite3_vtab base{};
-    QString path;
+// The changes of a transaction are made to a copy of the file (see
+// DbaseWriter).
+struct Table : LocalTable {
     std::vector<Column> columns;
     std::unique_ptr<codepage::CodePage> codePage;
     bool hasMemo = false;
-    // The changes of the running transaction, made to a copy of the file.
-    std::unique_ptr<DbaseWriter> writer;
 };
 
 struct Cursor {
@@ -229,35 +228,21 @@ struct Cursor {
 };
 
 Table *tableOf(sqlite3_vtab *vtab) {
-    return reinterpret_cast<Table *>(vtab);
+    return static_cast<Table *>(reinterpret_cast<LocalTable *>(vtab));
 }
 Cursor *cursorOf(sqlite3_vtab_cursor *cur) {
     return reinterpret_cast<Cursor *>(cur);
 }
 
-void setError(sqlite3_vtab *vtab, const QString &message) {
-    sqlite3_free(vtab->zErrMsg);
-    vtab->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
-}
-
-// The path from the module's argument, an SQL string literal.
-QString unquoteArgument(const char *arg) {
-    QString text = QString::fromUtf8(arg).trimmed();
-    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'') {
-        text = text.mid(1, text.size() - 2);
-        text.replace(QStringLiteral("''"), QStringLiteral("'"));
-    }
-    return text;
-}
-
 int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out,
                  char **error) {
-    if (argc != 4) {
-        *error = sqlite3_mprintf("%s needs the path of one dBASE file", kDbaseModule);
-        return SQLITE_ERROR;
-    }
     auto table = std::make_unique<Table>();
-    table->path = unquoteArgument(argv[3]);
+    if (!pathArgument(argc, argv, kDbaseModule, "dBASE", table->path, error))
+        return SQLITE_ERROR;
+    table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
+        const Table &self = static_cast<const Table &>(t);
+        return std::make_unique<DbaseWriter>(self.path, self.columns, *self.codePage);
+    };
     QString message;
     DBFHandle dbf = openChecked(table->path, message, "rb");
     if (!dbf) {
@@ -280,77 +265,16 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
     }
 
     QStringList defs;
-    for (const Column &c : table->columns) {
-        QString name = c.name;
-        name.replace(u'"', QStringLiteral("\"\""));
-        defs << u'"' + name + QStringLiteral("\" ") + declaredType(c);
-    }
-    const QByteArray schema =
-        (QStringLiteral("CREATE TABLE x(") + defs.join(QStringLiteral(", ")) + u')').toUtf8();
-    const int rc = sqlite3_declare_vtab(db, schema.constData());
-    if (rc != SQLITE_OK) {
-        // Two fields of one name, for one.
-        *error = sqlite3_mprintf("%s: %s", QFile::encodeName(table->path).constData(),
-                                 sqlite3_errmsg(db));
+    for (const Column &c : table->columns)
+        defs << columnDefinition(c.name, declaredType(c));
+    if (const int rc = declareColumns(db, defs, table->path, error); rc != SQLITE_OK)
         return rc;
-    }
     *out = &table.release()->base;
     return SQLITE_OK;
 }
 
 int disconnectTable(sqlite3_vtab *vtab) {
     delete tableOf(vtab);
-    return SQLITE_OK;
-}
-
-// Bits of idxNum: which rowid bounds xFilter gets, in this order.
-enum : int { kRowidEq = 1, kRowidLower = 2, kRowidUpper = 4 };
-
-int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
-    // Records are of one length, so any record number is one seek away:
-    // rowid bounds (the layer's keyed paging) narrow the scan, and rowid
-    // order is the file's own.
-    int eq = -1, lower = -1, upper = -1;
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto &c = info->aConstraint[i];
-        if (!c.usable || c.iColumn != -1)
-            continue;
-        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0)
-            eq = i;
-        else if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) &&
-                 lower < 0)
-            lower = i;
-        else if ((c.op == SQLITE_INDEX_CONSTRAINT_LT || c.op == SQLITE_INDEX_CONSTRAINT_LE) &&
-                 upper < 0)
-            upper = i;
-    }
-    int argv = 0;
-    int plan = 0;
-    // SQLite checks every bound again (omit stays 0), so a bound may be
-    // taken loosely; the scan only has to hold every record that matches.
-    if (eq >= 0) {
-        plan |= kRowidEq;
-        info->aConstraintUsage[eq].argvIndex = ++argv;
-    } else {
-        if (lower >= 0) {
-            plan |= kRowidLower;
-            info->aConstraintUsage[lower].argvIndex = ++argv;
-        }
-        if (upper >= 0) {
-            plan |= kRowidUpper;
-            info->aConstraintUsage[upper].argvIndex = ++argv;
-        }
-    }
-    info->idxNum = plan;
-    const double records = 1e6;
-    info->estimatedCost = eq >= 0 ? 1.0 : (lower >= 0 || upper >= 0) ? records / 4 : records;
-    if (eq >= 0) {
-        info->estimatedRows = 1;
-        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
-    }
-    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
-        info->orderByConsumed = 1;
-    (void)vtab;
     return SQLITE_OK;
 }
 
@@ -361,25 +285,26 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
     QString message;
     DBFHandle dbf = openChecked(table->path, message, "rb");
     if (!dbf) {
-        setError(vtab, message);
+        setVtabError(vtab, message);
         return SQLITE_ERROR;
     }
     if (!sameLayout(dbf, table->columns)) {
         DBFClose(dbf);
-        setError(vtab,
-                 QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
+        setVtabError(
+            vtab,
+            QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
         return SQLITE_ERROR;
     }
     auto cursor = std::make_unique<Cursor>();
     if (table->hasMemo && !cursor->memo.open(table->path, message)) {
         DBFClose(dbf);
-        setError(vtab, message);
+        setVtabError(vtab, message);
         return SQLITE_ERROR;
     }
     cursor->file.setFileName(table->path);
     if (!cursor->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         DBFClose(dbf);
-        setError(
+        setVtabError(
             vtab,
             QStringLiteral("%1 cannot be read: %2").arg(table->path, cursor->file.errorString()));
         return SQLITE_ERROR;
@@ -422,9 +347,9 @@ int settle(Cursor *cursor, sqlite3_vtab *vtab) {
     for (; cursor->record < cursor->end; ++cursor->record) {
         const char *tuple = recordAt(cursor, cursor->record);
         if (!tuple) {
-            setError(vtab, QStringLiteral("Record %1 of %2 cannot be read")
-                               .arg(cursor->record + 1)
-                               .arg(tableOf(vtab)->path));
+            setVtabError(vtab, QStringLiteral("Record %1 of %2 cannot be read")
+                                   .arg(cursor->record + 1)
+                                   .arg(tableOf(vtab)->path));
             return SQLITE_ERROR;
         }
         if (tuple[0] != '*') {
@@ -435,49 +360,9 @@ int settle(Cursor *cursor, sqlite3_vtab *vtab) {
     return SQLITE_OK;
 }
 
-// A bound on the rowid as a record number, or nothing when the value is not
-// a number (then SQLite's own comparison decides, over the whole scan).
-bool boundOf(sqlite3_value *value, bool lower, sqlite3_int64 &out) {
-    switch (sqlite3_value_numeric_type(value)) {
-    case SQLITE_INTEGER:
-        out = sqlite3_value_int64(value);
-        return true;
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(value);
-        if (!std::isfinite(d))
-            return false;
-        out = sqlite3_int64(lower ? std::floor(d) : std::ceil(d));
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 int filter(sqlite3_vtab_cursor *cur, int plan, const char *, int argc, sqlite3_value **argv) {
     Cursor *cursor = cursorOf(cur);
-    const sqlite3_int64 records = DBFGetRecordCount(cursor->dbf);
-    sqlite3_int64 first = 1, last = records; // rowids
-    int arg = 0;
-    sqlite3_int64 bound = 0;
-    if ((plan & kRowidEq) && arg < argc) {
-        sqlite3_value *v = argv[arg++];
-        if (sqlite3_value_type(v) == SQLITE_NULL) {
-            first = 1;
-            last = 0;
-        } else if (boundOf(v, true, bound)) {
-            first = bound;
-            last = bound;
-        }
-    }
-    if ((plan & kRowidLower) && arg < argc && boundOf(argv[arg++], true, bound))
-        first = std::max(first, bound);
-    if ((plan & kRowidUpper) && arg < argc && boundOf(argv[arg++], false, bound))
-        last = std::min(last, bound);
-    first = std::max<sqlite3_int64>(first, 1);
-    last = std::min(last, records);
-    cursor->record = int(first - 1);
-    cursor->end = last >= first ? int(last) : cursor->record;
+    rowidRange(plan, argc, argv, DBFGetRecordCount(cursor->dbf), cursor->record, cursor->end);
     return settle(cursor, cur->pVtab);
 }
 
@@ -629,113 +514,28 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
     return SQLITE_OK;
 }
 
-// Changes go to a copy of the file, made at the first change of a
-// transaction; the copy replaces the file when the transaction commits, so
-// a change that fails half-way leaves the file as it was.
-int update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *rowidOut) {
-    Table *table = tableOf(vtab);
-    QString error;
-    if (!table->writer) {
-        auto writer = std::make_unique<DbaseWriter>(table->path, table->columns, *table->codePage);
-        if (!writer->start(error)) {
-            setError(vtab, error);
-            return SQLITE_ERROR;
-        }
-        table->writer = std::move(writer);
-    }
-    DbaseWriter &w = *table->writer;
-    const auto recordOf = [](sqlite3_value *v) {
-        return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) - 1 : -1;
-    };
-    bool ok = false;
-    if (argc == 1) {
-        ok = w.remove(recordOf(argv[0]), error);
-    } else if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        // Record numbers are the file's: a new record always goes last.
-        if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
-            setError(vtab, QStringLiteral("The record number of a new record in %1 is given "
-                                          "by the file")
-                               .arg(table->path));
-            return SQLITE_CONSTRAINT;
-        }
-        int record = -1;
-        ok = w.append(argv + 2, record, error);
-        *rowidOut = record + 1;
-    } else {
-        if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1])) {
-            setError(vtab, QStringLiteral("The record number of a record in %1 cannot change")
-                               .arg(table->path));
-            return SQLITE_CONSTRAINT;
-        }
-        ok = w.update(recordOf(argv[0]), argv + 2, error);
-    }
-    if (!ok) {
-        setError(vtab, error);
-        return SQLITE_ERROR;
-    }
-    return SQLITE_OK;
-}
-
-int begin(sqlite3_vtab *) {
-    return SQLITE_OK; // the copy is made by the first change
-}
-
-int sync(sqlite3_vtab *vtab) {
-    Table *table = tableOf(vtab);
-    QString error;
-    if (table->writer && !table->writer->commit(error)) {
-        setError(vtab, error);
-        return SQLITE_IOERR;
-    }
-    return SQLITE_OK;
-}
-
-int commit(sqlite3_vtab *vtab) {
-    tableOf(vtab)->writer.reset();
-    return SQLITE_OK;
-}
-
-int rollback(sqlite3_vtab *vtab) {
-    // The writer's destructor removes a copy that was not committed.
-    tableOf(vtab)->writer.reset();
-    return SQLITE_OK;
-}
-
-sqlite3_module makeModule() {
-    sqlite3_module m{};
-    m.iVersion = 1;
-    m.xCreate = &connectTable;
-    m.xConnect = &connectTable;
-    m.xBestIndex = &bestIndex;
-    m.xDisconnect = &disconnectTable;
-    m.xDestroy = &disconnectTable;
-    m.xOpen = &openCursor;
-    m.xClose = &closeCursor;
-    m.xFilter = &filter;
-    m.xNext = &next;
-    m.xEof = &atEnd;
-    m.xColumn = &column;
-    m.xRowid = &rowid;
-    m.xUpdate = &update;
-    m.xBegin = &begin;
-    m.xSync = &sync;
-    m.xCommit = &commit;
-    m.xRollback = &rollback;
-    return m;
-}
-
 } // namespace
 
 int registerDbaseModule(sqlite3 *handle) {
-    static const sqlite3_module module = makeModule();
+    // Records are of one length, so any record number is one seek away:
+    // rowid bounds (the layer's keyed paging) narrow the scan, and rowid
+    // order is the file's own. Changes go to a copy of the file, made at the
+    // first change of a transaction; the copy replaces the file when the
+    // transaction commits.
+    static const sqlite3_module module = localModule({.connect = &connectTable,
+                                                      .disconnect = &disconnectTable,
+                                                      .open = &openCursor,
+                                                      .close = &closeCursor,
+                                                      .filter = &filter,
+                                                      .next = &next,
+                                                      .eof = &atEnd,
+                                                      .column = &column,
+                                                      .rowid = &rowid});
     return sqlite3_create_module(handle, kDbaseModule, &module, nullptr);
 }
 
 QString dbaseTableStatement(const QString &quotedName, const QString &path) {
-    QString literal = path;
-    literal.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("CREATE VIRTUAL TABLE ") + quotedName + QStringLiteral(" USING ") +
-           QLatin1String(kDbaseModule) + QStringLiteral("('") + literal + QStringLiteral("')");
+    return localTableStatement(kDbaseModule, quotedName, path);
 }
 
 } // namespace velmoor::da::detail

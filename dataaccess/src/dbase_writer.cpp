@@ -125,15 +125,9 @@ bool DbaseWriter::encodeMemo(const Column &c, sqlite3_value *value, char *field,
     QByteArray bytes;
     const bool text = sqlite3_value_type(value) != SQLITE_BLOB;
     if (text) {
-        const std::string utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                               size_t(sqlite3_value_bytes(value)));
-        const std::string encoded = codePage_.fromUnicode(utf8);
-        if (codePage_.toUnicode(encoded) != utf8) {
-            error = QStringLiteral("The text for field %1 has characters that code page %2 "
-                                   "cannot hold")
-                        .arg(fieldName(c), QString::fromStdString(codePage_.name()));
+        std::string encoded;
+        if (!textInCodePage(codePage_, value, fieldName(c), encoded, error))
             return false;
-        }
         bytes = QByteArray(encoded.data(), qsizetype(encoded.size()));
     } else {
         bytes = QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
@@ -154,16 +148,9 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, boo
         std::memset(field, ' ', size_t(c.width));
         if (null)
             return true;
-        const std::string utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                               size_t(sqlite3_value_bytes(value)));
-        const std::string bytes = codePage_.fromUnicode(utf8);
-        // The code page may lack a character: refuse rather than store "?".
-        if (codePage_.toUnicode(bytes) != utf8) {
-            error = QStringLiteral("The text for field %1 has characters that code page %2 "
-                                   "cannot hold")
-                        .arg(fieldName(c), QString::fromStdString(codePage_.name()));
+        std::string bytes;
+        if (!textInCodePage(codePage_, value, fieldName(c), bytes, error))
             return false;
-        }
         if (int(bytes.size()) > c.width) {
             error = QStringLiteral("The text for field %1 is longer than its %2 characters")
                         .arg(fieldName(c))
@@ -274,13 +261,13 @@ bool DbaseWriter::update(qint64 record, sqlite3_value **values, QString &error) 
     return true;
 }
 
-bool DbaseWriter::append(sqlite3_value **values, int &record, QString &error) {
+bool DbaseWriter::append(sqlite3_value **values, qint64 &record, QString &error) {
     QByteArray buffer(dbf_->nRecordLength, ' ');
     for (size_t i = 0; i < columns_.size(); ++i)
         if (!encode(columns_[i], values[i], buffer.data() + columns_[i].offset, true, error))
             return false;
     record = DBFGetRecordCount(dbf_);
-    if (!DBFWriteTuple(dbf_, record, buffer.data()) || !takeShapelibError().isEmpty()) {
+    if (!DBFWriteTuple(dbf_, int(record), buffer.data()) || !takeShapelibError().isEmpty()) {
         error = QStringLiteral("A record cannot be added to %1").arg(path_);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "dbase_layout.h"
 #include "dbase_memo.h"
 #include "file_lock.h"
+#include "local_writer.h"
 
 #include <QString>
 
@@ -24,21 +25,21 @@ namespace velmoor::da::detail {
 // step (a new file renamed over it), and a writer destroyed uncommitted
 // removes the copy, so a failure leaves the file as it was. Records are
 // numbered from 0; values are one per column, in the columns' order.
-class DbaseWriter {
+class DbaseWriter : public LocalWriter {
 public:
     DbaseWriter(const QString &path, const std::vector<Column> &columns,
                 const codepage::CodePage &codePage);
-    ~DbaseWriter();
+    ~DbaseWriter() override;
     DbaseWriter(const DbaseWriter &) = delete;
     DbaseWriter &operator=(const DbaseWriter &) = delete;
 
     // Makes the copy. Each call gives false with a message on failure.
-    bool start(QString &error);
-    bool update(qint64 record, sqlite3_value **values, QString &error);
-    bool append(sqlite3_value **values, int &record, QString &error);
+    bool start(QString &error) override;
+    bool update(qint64 record, sqlite3_value **values, QString &error) override;
+    bool append(sqlite3_value **values, qint64 &record, QString &error) override;
     // Marks the record deleted, as the format does.
-    bool remove(qint64 record, QString &error);
-    bool commit(QString &error);
+    bool remove(qint64 record, QString &error) override;
+    bool commit(QString &error) override;
 
 private:
     bool liveRecord(qint64 record, QString &error);

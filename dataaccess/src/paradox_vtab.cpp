@@ -1,5 +1,6 @@
 #include "paradox_vtab.h"
 
+#include "local_vtab.h"
 #include "paradox_file.h"
 #include "paradox_writer.h"
 
@@ -25,12 +26,11 @@ namespace {
 // day.
 constexpr qint64 kDayZero = 1721425;
 
-struct Table {
-    sqlite3_vtab base{};
-    QString path;
+// The changes of a transaction are made in memory and written as a new file
+// at commit (see ParadoxWriter).
+struct Table : LocalTable {
     std::vector<PxColumn> columns;
     std::unique_ptr<codepage::CodePage> codePage;
-    std::unique_ptr<ParadoxWriter> writer;
 };
 
 struct Cursor {
@@ -44,24 +44,10 @@ struct Cursor {
 };
 
 Table *tableOf(sqlite3_vtab *vtab) {
-    return reinterpret_cast<Table *>(vtab);
+    return static_cast<Table *>(reinterpret_cast<LocalTable *>(vtab));
 }
 Cursor *cursorOf(sqlite3_vtab_cursor *cur) {
     return reinterpret_cast<Cursor *>(cur);
-}
-
-void setError(sqlite3_vtab *vtab, const QString &message) {
-    sqlite3_free(vtab->zErrMsg);
-    vtab->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
-}
-
-QString unquoteArgument(const char *arg) {
-    QString text = QString::fromUtf8(arg).trimmed();
-    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'') {
-        text = text.mid(1, text.size() - 2);
-        text.replace(QStringLiteral("''"), QStringLiteral("'"));
-    }
-    return text;
 }
 
 // The declared type gives the layer's field type (see type_mapping.cpp).
@@ -106,12 +92,13 @@ QString declaredType(const PxColumn &c) {
 
 int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out,
                  char **error) {
-    if (argc != 4) {
-        *error = sqlite3_mprintf("%s needs the path of one Paradox file", kParadoxModule);
-        return SQLITE_ERROR;
-    }
     auto table = std::make_unique<Table>();
-    table->path = unquoteArgument(argv[3]);
+    if (!pathArgument(argc, argv, kParadoxModule, "Paradox", table->path, error))
+        return SQLITE_ERROR;
+    table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
+        const Table &self = static_cast<const Table &>(t);
+        return std::make_unique<ParadoxWriter>(self.path, self.columns, *self.codePage);
+    };
     QString message;
     ParadoxFile file;
     if (!file.open(table->path, message)) {
@@ -131,19 +118,10 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
         return SQLITE_ERROR;
     }
     QStringList defs;
-    for (const PxColumn &c : table->columns) {
-        QString name = c.name;
-        name.replace(u'"', QStringLiteral("\"\""));
-        defs << u'"' + name + QStringLiteral("\" ") + declaredType(c);
-    }
-    const QByteArray schema =
-        (QStringLiteral("CREATE TABLE x(") + defs.join(QStringLiteral(", ")) + u')').toUtf8();
-    const int rc = sqlite3_declare_vtab(db, schema.constData());
-    if (rc != SQLITE_OK) {
-        *error = sqlite3_mprintf("%s: %s", QFile::encodeName(table->path).constData(),
-                                 sqlite3_errmsg(db));
+    for (const PxColumn &c : table->columns)
+        defs << columnDefinition(c.name, declaredType(c));
+    if (const int rc = declareColumns(db, defs, table->path, error); rc != SQLITE_OK)
         return rc;
-    }
     *out = &table.release()->base;
     return SQLITE_OK;
 }
@@ -153,64 +131,19 @@ int disconnectTable(sqlite3_vtab *vtab) {
     return SQLITE_OK;
 }
 
-enum : int { kRowidEq = 1, kRowidLower = 2, kRowidUpper = 4 };
-
-int bestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
-    // pxlib finds any record by its number through the block list it
-    // builds at open, so rowid bounds narrow the scan.
-    int eq = -1, lower = -1, upper = -1;
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto &c = info->aConstraint[i];
-        if (!c.usable || c.iColumn != -1)
-            continue;
-        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0)
-            eq = i;
-        else if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) &&
-                 lower < 0)
-            lower = i;
-        else if ((c.op == SQLITE_INDEX_CONSTRAINT_LT || c.op == SQLITE_INDEX_CONSTRAINT_LE) &&
-                 upper < 0)
-            upper = i;
-    }
-    int argv = 0, plan = 0;
-    // SQLite checks every bound again (omit stays 0): bounds may be loose.
-    if (eq >= 0) {
-        plan |= kRowidEq;
-        info->aConstraintUsage[eq].argvIndex = ++argv;
-    } else {
-        if (lower >= 0) {
-            plan |= kRowidLower;
-            info->aConstraintUsage[lower].argvIndex = ++argv;
-        }
-        if (upper >= 0) {
-            plan |= kRowidUpper;
-            info->aConstraintUsage[upper].argvIndex = ++argv;
-        }
-    }
-    info->idxNum = plan;
-    const double records = 1e6;
-    info->estimatedCost = eq >= 0 ? 1.0 : (lower >= 0 || upper >= 0) ? records / 4 : records;
-    if (eq >= 0) {
-        info->estimatedRows = 1;
-        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
-    }
-    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
-        info->orderByConsumed = 1;
-    return SQLITE_OK;
-}
-
 int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
     Table *table = tableOf(vtab);
     // Opened per statement: an idle table holds nothing open.
     auto cursor = std::make_unique<Cursor>();
     QString message;
     if (!cursor->file.open(table->path, message)) {
-        setError(vtab, message);
+        setVtabError(vtab, message);
         return SQLITE_ERROR;
     }
     if (!sameFields(cursor->file.columns(table->codePage->name()), table->columns)) {
-        setError(vtab,
-                 QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
+        setVtabError(
+            vtab,
+            QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
         return SQLITE_ERROR;
     }
     cursor->record.resize(cursor->file.recordSize());
@@ -229,51 +162,15 @@ int load(Cursor *cursor, sqlite3_vtab *vtab) {
         return SQLITE_OK;
     QString error;
     if (!cursor->file.read(cursor->recno, cursor->record.data(), error)) {
-        setError(vtab, error);
+        setVtabError(vtab, error);
         return SQLITE_ERROR;
     }
     return SQLITE_OK;
 }
 
-bool boundOf(sqlite3_value *value, bool lower, sqlite3_int64 &out) {
-    switch (sqlite3_value_numeric_type(value)) {
-    case SQLITE_INTEGER:
-        out = sqlite3_value_int64(value);
-        return true;
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(value);
-        if (!std::isfinite(d))
-            return false;
-        out = sqlite3_int64(lower ? std::floor(d) : std::ceil(d));
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 int filter(sqlite3_vtab_cursor *cur, int plan, const char *, int argc, sqlite3_value **argv) {
     Cursor *cursor = cursorOf(cur);
-    const sqlite3_int64 records = cursor->file.recordCount();
-    sqlite3_int64 first = 1, last = records, bound = 0;
-    int arg = 0;
-    if ((plan & kRowidEq) && arg < argc) {
-        sqlite3_value *v = argv[arg++];
-        if (sqlite3_value_type(v) == SQLITE_NULL) {
-            first = 1;
-            last = 0;
-        } else if (boundOf(v, true, bound)) {
-            first = last = bound;
-        }
-    }
-    if ((plan & kRowidLower) && arg < argc && boundOf(argv[arg++], true, bound))
-        first = std::max(first, bound);
-    if ((plan & kRowidUpper) && arg < argc && boundOf(argv[arg++], false, bound))
-        last = std::min(last, bound);
-    first = std::max<sqlite3_int64>(first, 1);
-    last = std::min(last, records);
-    cursor->recno = int(first - 1);
-    cursor->end = last >= first ? int(last) : cursor->recno;
+    rowidRange(plan, argc, argv, cursor->file.recordCount(), cursor->recno, cursor->end);
     return load(cursor, cur->pVtab);
 }
 
@@ -420,105 +317,26 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
     return SQLITE_OK;
 }
 
-int update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *rowidOut) {
-    Table *table = tableOf(vtab);
-    QString error;
-    if (!table->writer) {
-        auto writer =
-            std::make_unique<ParadoxWriter>(table->path, table->columns, *table->codePage);
-        if (!writer->start(error)) {
-            setError(vtab, error);
-            return SQLITE_ERROR;
-        }
-        table->writer = std::move(writer);
-    }
-    ParadoxWriter &w = *table->writer;
-    const auto recordOf = [](sqlite3_value *v) {
-        return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) - 1 : -1;
-    };
-    bool ok = false;
-    if (argc == 1) {
-        ok = w.remove(recordOf(argv[0]), error);
-    } else if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
-            setError(vtab, QStringLiteral("The record number of a new record in %1 is given "
-                                          "by the file")
-                               .arg(table->path));
-            return SQLITE_CONSTRAINT;
-        }
-        qint64 record = -1;
-        ok = w.append(argv + 2, record, error);
-        *rowidOut = record + 1;
-    } else {
-        if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1])) {
-            setError(vtab, QStringLiteral("The record number of a record in %1 cannot change")
-                               .arg(table->path));
-            return SQLITE_CONSTRAINT;
-        }
-        ok = w.update(recordOf(argv[0]), argv + 2, error);
-    }
-    if (!ok) {
-        setError(vtab, error);
-        return SQLITE_ERROR;
-    }
-    return SQLITE_OK;
-}
-
-int begin(sqlite3_vtab *) {
-    return SQLITE_OK; // the records are read by the first change
-}
-
-int sync(sqlite3_vtab *vtab) {
-    Table *table = tableOf(vtab);
-    QString error;
-    if (table->writer && !table->writer->commit(error)) {
-        setError(vtab, error);
-        return SQLITE_IOERR;
-    }
-    return SQLITE_OK;
-}
-
-int finish(sqlite3_vtab *vtab) {
-    // After a commit the file is written; after a rollback nothing was.
-    tableOf(vtab)->writer.reset();
-    return SQLITE_OK;
-}
-
-sqlite3_module makeModule() {
-    sqlite3_module m{};
-    m.iVersion = 1;
-    m.xCreate = &connectTable;
-    m.xConnect = &connectTable;
-    m.xBestIndex = &bestIndex;
-    m.xDisconnect = &disconnectTable;
-    m.xDestroy = &disconnectTable;
-    m.xOpen = &openCursor;
-    m.xClose = &closeCursor;
-    m.xFilter = &filter;
-    m.xNext = &next;
-    m.xEof = &atEnd;
-    m.xColumn = &column;
-    m.xRowid = &rowid;
-    m.xUpdate = &update;
-    m.xBegin = &begin;
-    m.xSync = &sync;
-    m.xCommit = &finish;
-    m.xRollback = &finish;
-    return m;
-}
-
 } // namespace
 
 int registerParadoxModule(sqlite3 *handle) {
-    static const sqlite3_module module = makeModule();
+    // pxlib finds any record by its number through the block list it
+    // builds at open, so rowid bounds narrow the scan. The records are read
+    // into the writer by the first change of a transaction.
+    static const sqlite3_module module = localModule({.connect = &connectTable,
+                                                      .disconnect = &disconnectTable,
+                                                      .open = &openCursor,
+                                                      .close = &closeCursor,
+                                                      .filter = &filter,
+                                                      .next = &next,
+                                                      .eof = &atEnd,
+                                                      .column = &column,
+                                                      .rowid = &rowid});
     return sqlite3_create_module(handle, kParadoxModule, &module, nullptr);
 }
 
 QString paradoxTableStatement(const QString &quotedName, const QString &path) {
-    QString literal = path;
-    literal.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("CREATE VIRTUAL TABLE ") + quotedName + QStringLiteral(" USING ") +
-           QLatin1String(kParadoxModule) + QStringLiteral("('") + literal + QStringLiteral("')");
+    return localTableStatement(kParadoxModule, quotedName, path);
 }
 
 } // namespace velmoor::da::detail

@@ -143,15 +143,9 @@ bool ParadoxWriter::encode(const PxColumn &c, sqlite3_value *value, char *field,
     }
     switch (c.type) {
     case 'A': {
-        const std::string utf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                               size_t(sqlite3_value_bytes(value)));
-        const std::string bytes = codePage_.fromUnicode(utf8);
-        if (codePage_.toUnicode(bytes) != utf8) {
-            error = QStringLiteral("The text for field %1 has characters that code page %2 "
-                                   "cannot hold")
-                        .arg(c.name, QString::fromStdString(codePage_.name()));
+        std::string bytes;
+        if (!textInCodePage(codePage_, value, c.name, bytes, error))
             return false;
-        }
         if (int(bytes.size()) > c.length) {
             error = QStringLiteral("The text for field %1 is longer than its %2 characters")
                         .arg(c.name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "file_lock.h"
+#include "local_writer.h"
 #include "paradox_file.h"
 
 #include <QByteArray>
@@ -22,16 +23,16 @@ namespace velmoor::da::detail {
 // them with pxlib into a new file in the same folder and renames it over the
 // table, so a change that fails leaves the file as it was. Values are one
 // per column, in the columns' order; records are numbered from 0.
-class ParadoxWriter {
+class ParadoxWriter : public LocalWriter {
 public:
     ParadoxWriter(const QString &path, const std::vector<PxColumn> &columns,
                   const codepage::CodePage &codePage);
 
-    bool start(QString &error);
-    bool update(qint64 record, sqlite3_value **values, QString &error);
-    bool append(sqlite3_value **values, qint64 &record, QString &error);
-    bool remove(qint64 record, QString &error);
-    bool commit(QString &error);
+    bool start(QString &error) override;
+    bool update(qint64 record, sqlite3_value **values, QString &error) override;
+    bool append(sqlite3_value **values, qint64 &record, QString &error) override;
+    bool remove(qint64 record, QString &error) override;
+    bool commit(QString &error) override;
 
 private:
     bool liveRecord(qint64 record, QString &error) const;

@@ -1,6 +1,6 @@
 // dBASE files opened by their path: the fixtures are written by shapelib
 // itself, in a temporary folder.
-#include "both_databases.h"
+#include "local_table_fixture.h"
 
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/table.h"
@@ -23,7 +23,7 @@ struct FieldDef {
     int decimals;
 };
 
-class DbaseTables : public ::testing::Test {
+class DbaseTables : public LocalTableTest {
 protected:
     // Writes a table with shapelib; fill writes its records. codePage is
     // shapelib's ("LDID/201" = language driver 0xC9).
@@ -70,17 +70,6 @@ protected:
         }
         return out;
     }
-
-    QStringList column(Table &t, const QString &field) {
-        QStringList out;
-        const int i = t.fieldByName(field).index();
-        for (t.first(); !t.eof(); t.next())
-            out << t.fieldText(i);
-        return out;
-    }
-
-    QTemporaryDir dir;
-    Table table;
 };
 
 TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
@@ -112,12 +101,7 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
     writeFile(QStringLiteral("types.dbt"), dbaseIIIMemos({"line one\r\nline two"}));
     table.setTableName(path);
     table.open();
-    struct Expected {
-        const char *field;
-        FieldType type;
-        QVariant value;
-    };
-    const Expected first[] = {
+    const ExpectedField first[] = {
         {"NAME", ftString, QStringLiteral("  Alpha")},
         {"SMALL", ftInteger, -12345678},
         {"LARGE", ftLargeint, qint64(98765432101)},
@@ -128,7 +112,7 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
         {"NOTES", ftMemo, QStringLiteral("line one\r\nline two")},
     };
     ASSERT_EQ(table.fieldCount(), 8);
-    for (const Expected &e : first) {
+    for (const ExpectedField &e : first) {
         const Field &f = table.fieldByName(QString::fromLatin1(e.field));
         EXPECT_EQ(f.dataType(), e.type) << e.field;
         EXPECT_EQ(f.isNull(), e.value.isNull()) << e.field;
@@ -137,7 +121,7 @@ TEST_F(DbaseTables, EveryFieldTypeReadsWithItsTypeAndValue) {
         }
     }
     table.next();
-    for (const Expected &e : first) {
+    for (const ExpectedField &e : first) {
         if (std::string_view(e.field) != "NAME") {
             EXPECT_TRUE(table.fieldByName(QString::fromLatin1(e.field)).isNull()) << e.field;
         }
@@ -323,13 +307,8 @@ TEST_F(DbaseTables, BadFilesGiveAnErrorNamingTheFile) {
          QStringLiteral("is not a dBASE (.dbf) or Paradox (.db) table")},
         {QStringLiteral("relative.dbf"), QStringLiteral("full path: relative.dbf")},
     };
-    for (const Case &c : cases) {
-        Table t;
-        t.setTableName(c.path);
-        const QString error = errorOf([&] { t.open(); });
-        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
-        EXPECT_FALSE(t.active());
-    }
+    for (const Case &c : cases)
+        expectOpenFails(c.path, c.message);
     // A failure leaves nothing behind that stops a good table from opening.
     table.setTableName(good);
     table.open();
@@ -406,12 +385,7 @@ TEST_F(DbaseTables, EditsAppendsAndDeletesGoIntoTheFile) {
     const QString path = makeNumbers(QStringLiteral("edit.dbf"), 3);
     table.setTableName(path);
     table.open();
-    ASSERT_TRUE(table.canModify());
-    table.setFieldValue(1, 0, QStringLiteral("second"));
-    EXPECT_EQ(table.textAt(1, 0), QStringLiteral("second"));
-    table.appendRecord({QStringLiteral("fourth"), 44});
-    table.first();
-    table.deleteRecord();
+    ASSERT_NO_FATAL_FAILURE(editAppendDelete(table));
     int deleted = 0;
     EXPECT_EQ(readBack(path, &deleted),
               (QStringList{QStringLiteral("second|2"), QStringLiteral("row 3|3"),

@@ -1,6 +1,6 @@
 // Paradox files opened by their path: the fixtures are written by pxlib
 // itself, in a temporary folder.
-#include "both_databases.h"
+#include "local_table_fixture.h"
 
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
@@ -55,7 +55,7 @@ private:
     QByteArray bytes_;
 };
 
-class ParadoxTables : public ::testing::Test {
+class ParadoxTables : public LocalTableTest {
 protected:
     // Writes a table with pxlib, with a blob file when `withBlobs`; each
     // entry of `records` fills one record.
@@ -101,17 +101,6 @@ protected:
             });
         return makeTable(name, 1252, {{"TITLE", pxfAlpha, 20, 0}, {"N", pxfLong, 4, 0}}, records);
     }
-
-    QStringList column(Table &t, const QString &field) {
-        QStringList out;
-        const int i = t.fieldByName(field).index();
-        for (t.first(); !t.eof(); t.next())
-            out << t.fieldText(i);
-        return out;
-    }
-
-    QTemporaryDir dir;
-    Table table;
 };
 
 // What pxlib's own reader finds: each record as its fields' texts joined
@@ -194,12 +183,7 @@ TEST_F(ParadoxTables, EveryFieldTypeReadsWithItsTypeAndValue) {
         true);
     table.setTableName(path);
     table.open();
-    struct Expected {
-        const char *field;
-        FieldType type;
-        QVariant value;
-    };
-    const Expected first[] = {
+    const ExpectedField first[] = {
         {"Title", ftString, QStringLiteral("Alpha")},
         {"Price", ftFloat, -2.5},
         {"Cost", ftCurrency, 19.99},
@@ -219,7 +203,7 @@ TEST_F(ParadoxTables, EveryFieldTypeReadsWithItsTypeAndValue) {
         {"Code", ftBytes, QByteArray("\x0A\x0B\x0C")},
     };
     ASSERT_EQ(table.fieldCount(), int(std::size(first)));
-    for (const Expected &e : first) {
+    for (const ExpectedField &e : first) {
         const Field &f = table.fieldByName(QString::fromLatin1(e.field));
         EXPECT_EQ(f.dataType(), e.type) << e.field;
         EXPECT_EQ(f.isNull(), e.value.isNull()) << e.field;
@@ -233,7 +217,7 @@ TEST_F(ParadoxTables, EveryFieldTypeReadsWithItsTypeAndValue) {
     }
     // The second record has every field empty.
     table.next();
-    for (const Expected &e : first)
+    for (const ExpectedField &e : first)
         EXPECT_TRUE(table.fieldByName(QString::fromLatin1(e.field)).isNull()) << e.field;
 
     // Rewriting the file keeps the memos; setting one is refused. A new
@@ -334,12 +318,7 @@ TEST_F(ParadoxTables, EditsAppendsDeletesAndEmptyingGoIntoTheFile) {
     const QString path = makeNumbers(QStringLiteral("Edit.DB"), 3);
     table.setTableName(path);
     table.open();
-    ASSERT_TRUE(table.canModify());
-    table.setFieldValue(1, 0, QStringLiteral("second"));
-    EXPECT_EQ(table.textAt(1, 0), QStringLiteral("second"));
-    table.appendRecord({QStringLiteral("fourth"), 44});
-    table.first();
-    table.deleteRecord();
+    ASSERT_NO_FATAL_FAILURE(editAppendDelete(table));
     EXPECT_EQ(readBack(path), (QStringList{QStringLiteral("second|2"), QStringLiteral("row 3|3"),
                                            QStringLiteral("fourth|44")}));
     EXPECT_EQ(table.recordCount(), 3);
@@ -388,13 +367,8 @@ TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
         {text, text + QStringLiteral(" is not a Paradox table")},
         {dir.filePath(QStringLiteral("missing.db")), QStringLiteral("does not exist")},
     };
-    for (const Case &c : cases) {
-        Table t;
-        t.setTableName(c.path);
-        const QString error = errorOf([&] { t.open(); });
-        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
-        EXPECT_FALSE(t.active());
-    }
+    for (const Case &c : cases)
+        expectOpenFails(c.path, c.message);
     table.setTableName(good);
     table.open();
     EXPECT_EQ(table.recordCount(), 300);

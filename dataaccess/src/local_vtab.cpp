@@ -1,0 +1,253 @@
+#include "local_vtab.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmoor::da::detail {
+
+namespace {
+
+LocalTable *tableOf(sqlite3_vtab *vtab) {
+    return reinterpret_cast<LocalTable *>(vtab);
+}
+
+// The path from the module's argument, an SQL string literal.
+QString unquoteArgument(const char *arg) {
+    QString text = QString::fromUtf8(arg).trimmed();
+    if (text.size() >= 2 && text.front() == u'\'' && text.back() == u'\'') {
+        text = text.mid(1, text.size() - 2);
+        text.replace(QStringLiteral("''"), QStringLiteral("'"));
+    }
+    return text;
+}
+
+// Bits of idxNum: which rowid bounds xFilter gets, in this order.
+enum : int { kRowidEq = 1, kRowidLower = 2, kRowidUpper = 4 };
+
+// A bound on the rowid as a record number, or nothing when the value is not
+// a number (then SQLite's own comparison decides, over the whole scan).
+bool boundOf(sqlite3_value *value, bool lower, sqlite3_int64 &out) {
+    switch (sqlite3_value_numeric_type(value)) {
+    case SQLITE_INTEGER:
+        out = sqlite3_value_int64(value);
+        return true;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(value);
+        if (!std::isfinite(d))
+            return false;
+        out = sqlite3_int64(lower ? std::floor(d) : std::ceil(d));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Changes go through the table's writer, made at the first change of a
+// transaction and committed in xSync, so a change that fails half-way leaves
+// the file as it was.
+int update(sqlite3_vtab *vtab, int argc, sqlite3_value **argv, sqlite3_int64 *rowidOut) {
+    LocalTable *table = tableOf(vtab);
+    QString error;
+    if (!table->writer) {
+        std::unique_ptr<LocalWriter> writer = table->makeWriter(*table);
+        if (!writer->start(error)) {
+            setVtabError(vtab, error);
+            return SQLITE_ERROR;
+        }
+        table->writer = std::move(writer);
+    }
+    LocalWriter &w = *table->writer;
+    const auto recordOf = [](sqlite3_value *v) {
+        return sqlite3_value_type(v) == SQLITE_INTEGER ? sqlite3_value_int64(v) - 1 : -1;
+    };
+    bool ok = false;
+    if (argc == 1) {
+        ok = w.remove(recordOf(argv[0]), error);
+    } else if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        // Record numbers are the file's: a new record always goes last.
+        if (sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+            setVtabError(vtab, QStringLiteral("The record number of a new record in %1 is given "
+                                              "by the file")
+                                   .arg(table->path));
+            return SQLITE_CONSTRAINT;
+        }
+        qint64 record = -1;
+        ok = w.append(argv + 2, record, error);
+        *rowidOut = record + 1;
+    } else {
+        if (sqlite3_value_int64(argv[0]) != sqlite3_value_int64(argv[1])) {
+            setVtabError(vtab, QStringLiteral("The record number of a record in %1 cannot change")
+                                   .arg(table->path));
+            return SQLITE_CONSTRAINT;
+        }
+        ok = w.update(recordOf(argv[0]), argv + 2, error);
+    }
+    if (!ok) {
+        setVtabError(vtab, error);
+        return SQLITE_ERROR;
+    }
+    return SQLITE_OK;
+}
+
+int begin(sqlite3_vtab *) {
+    return SQLITE_OK; // the writer starts with the first change
+}
+
+int sync(sqlite3_vtab *vtab) {
+    LocalTable *table = tableOf(vtab);
+    QString error;
+    if (table->writer && !table->writer->commit(error)) {
+        setVtabError(vtab, error);
+        return SQLITE_IOERR;
+    }
+    return SQLITE_OK;
+}
+
+int finish(sqlite3_vtab *vtab) {
+    // After a commit the file is written; after a rollback the writer's
+    // destructor drops what it had not committed.
+    tableOf(vtab)->writer.reset();
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void setVtabError(sqlite3_vtab *vtab, const QString &message) {
+    sqlite3_free(vtab->zErrMsg);
+    vtab->zErrMsg = sqlite3_mprintf("%s", message.toUtf8().constData());
+}
+
+bool pathArgument(int argc, const char *const *argv, const char *module, const char *format,
+                  QString &path, char **error) {
+    // SQLite passes the module name, the database and the table name first.
+    if (argc != 4) {
+        *error = sqlite3_mprintf("%s needs the path of one %s file", module, format);
+        return false;
+    }
+    path = unquoteArgument(argv[3]);
+    return true;
+}
+
+QString columnDefinition(const QString &name, const QString &type) {
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + QStringLiteral("\" ") + type;
+}
+
+int declareColumns(sqlite3 *db, const QStringList &definitions, const QString &path, char **error) {
+    const QByteArray schema =
+        (QStringLiteral("CREATE TABLE x(") + definitions.join(QStringLiteral(", ")) + u')')
+            .toUtf8();
+    const int rc = sqlite3_declare_vtab(db, schema.constData());
+    if (rc != SQLITE_OK) {
+        // Two fields of one name, for one.
+        *error = sqlite3_mprintf("%s: %s", QFile::encodeName(path).constData(), sqlite3_errmsg(db));
+    }
+    return rc;
+}
+
+int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
+    int eq = -1, lower = -1, upper = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto &c = info->aConstraint[i];
+        if (!c.usable || c.iColumn != -1)
+            continue;
+        if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0)
+            eq = i;
+        else if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) &&
+                 lower < 0)
+            lower = i;
+        else if ((c.op == SQLITE_INDEX_CONSTRAINT_LT || c.op == SQLITE_INDEX_CONSTRAINT_LE) &&
+                 upper < 0)
+            upper = i;
+    }
+    int argv = 0;
+    int plan = 0;
+    // SQLite checks every bound again (omit stays 0), so a bound may be
+    // taken loosely; the scan only has to hold every record that matches.
+    if (eq >= 0) {
+        plan |= kRowidEq;
+        info->aConstraintUsage[eq].argvIndex = ++argv;
+    } else {
+        if (lower >= 0) {
+            plan |= kRowidLower;
+            info->aConstraintUsage[lower].argvIndex = ++argv;
+        }
+        if (upper >= 0) {
+            plan |= kRowidUpper;
+            info->aConstraintUsage[upper].argvIndex = ++argv;
+        }
+    }
+    info->idxNum = plan;
+    const double records = 1e6;
+    info->estimatedCost = eq >= 0 ? 1.0 : (lower >= 0 || upper >= 0) ? records / 4 : records;
+    if (eq >= 0) {
+        info->estimatedRows = 1;
+        info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+    }
+    if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
+        info->orderByConsumed = 1;
+    return SQLITE_OK;
+}
+
+void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records, int &first,
+                int &end) {
+    sqlite3_int64 from = 1, last = records; // rowids
+    int arg = 0;
+    sqlite3_int64 bound = 0;
+    if ((plan & kRowidEq) && arg < argc) {
+        sqlite3_value *v = argv[arg++];
+        if (sqlite3_value_type(v) == SQLITE_NULL) {
+            from = 1;
+            last = 0;
+        } else if (boundOf(v, true, bound)) {
+            from = bound;
+            last = bound;
+        }
+    }
+    if ((plan & kRowidLower) && arg < argc && boundOf(argv[arg++], true, bound))
+        from = std::max(from, bound);
+    if ((plan & kRowidUpper) && arg < argc && boundOf(argv[arg++], false, bound))
+        last = std::min(last, bound);
+    from = std::max<sqlite3_int64>(from, 1);
+    last = std::min(last, records);
+    first = int(from - 1);
+    end = last >= from ? int(last) : first;
+}
+
+sqlite3_module localModule(const LocalModuleEntries &entries) {
+    sqlite3_module m{};
+    m.iVersion = 1;
+    // The table is the file: creating it and connecting to it are one, and
+    // dropping it leaves the file alone.
+    m.xCreate = entries.connect;
+    m.xConnect = entries.connect;
+    m.xDisconnect = entries.disconnect;
+    m.xDestroy = entries.disconnect;
+    m.xOpen = entries.open;
+    m.xClose = entries.close;
+    m.xFilter = entries.filter;
+    m.xNext = entries.next;
+    m.xEof = entries.eof;
+    m.xColumn = entries.column;
+    m.xRowid = entries.rowid;
+    m.xBestIndex = &rowidBestIndex;
+    m.xUpdate = &update;
+    m.xBegin = &begin;
+    m.xSync = &sync;
+    m.xCommit = &finish;
+    m.xRollback = &finish;
+    return m;
+}
+
+QString localTableStatement(const char *module, const QString &quotedName, const QString &path) {
+    QString literal = path;
+    literal.replace(u'\'', QStringLiteral("''"));
+    return QStringLiteral("CREATE VIRTUAL TABLE ") + quotedName + QStringLiteral(" USING ") +
+           QLatin1String(module) + QStringLiteral("('") + literal + QStringLiteral("')");
+}
+
+} // namespace velmoor::da::detail
