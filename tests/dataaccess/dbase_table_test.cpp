@@ -176,16 +176,9 @@ TEST_F(DbaseTables, TextIsReadFromTheTablesCodePage) {
                                            DBFWriteStringAttribute(h, 0, 0, c.bytes);
                                            DBFWriteStringAttribute(h, 1, 0, "Latin");
                                        });
+        SCOPED_TRACE(c.codePage);
         Table t;
-        t.setTableName(path);
-        t.open();
-        EXPECT_EQ(column(t, QStringLiteral("TITLE")),
-                  (QStringList{QStringLiteral("Книга"), QStringLiteral("Latin")}))
-            << c.codePage;
-        // The filter compares Unicode text.
-        t.setFilter(QStringLiteral("TITLE = 'Книга'"));
-        t.setFiltered(true);
-        EXPECT_EQ(t.recordCount(), 1) << c.codePage;
+        openBookAndLatin(t, path);
     }
 }
 

@@ -27,6 +27,19 @@ protected:
         return out;
     }
 
+    // Opens `path` in `t`, a table whose TITLE holds "Книга" and then
+    // "Latin" in the file's code page: both read as Unicode, and a filter
+    // (which compares Unicode text) finds the first alone.
+    void openBookAndLatin(Table &t, const QString &path) {
+        t.setTableName(path);
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("TITLE")),
+                  (QStringList{QStringLiteral("Книга"), QStringLiteral("Latin")}));
+        t.setFilter(QStringLiteral("TITLE = 'Книга'"));
+        t.setFiltered(true);
+        EXPECT_EQ(t.recordCount(), 1);
+    }
+
     QTemporaryDir dir;
     Table table;
 };

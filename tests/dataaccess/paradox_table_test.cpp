@@ -294,15 +294,9 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
                                             char latin[] = "Latin";
                                             PX_put_data_alpha(r.doc(), r.at(0), 10, latin);
                                         }});
+        SCOPED_TRACE(c.codePage);
         Table t;
-        t.setTableName(path);
-        t.open();
-        EXPECT_EQ(column(t, QStringLiteral("TITLE")),
-                  (QStringList{QStringLiteral("Книга"), QStringLiteral("Latin")}))
-            << c.codePage;
-        t.setFilter(QStringLiteral("TITLE = 'Книга'"));
-        t.setFiltered(true);
-        EXPECT_EQ(t.recordCount(), 1);
+        openBookAndLatin(t, path);
         t.setFieldValue(0, 0, QStringLiteral("Мир"));
         EXPECT_EQ(readBack(path),
                   (QStringList{QString::fromLatin1(c.world), QStringLiteral("Latin")}))
