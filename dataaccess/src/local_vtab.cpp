@@ -149,6 +149,10 @@ int declareColumns(sqlite3 *db, const QStringList &definitions, const QString &p
     return rc;
 }
 
+namespace {
+
+// Records are reached by number: rowid equality and bounds narrow the scan,
+// and rowid order is the file's own.
 int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
     int eq = -1, lower = -1, upper = -1;
     for (int i = 0; i < info->nConstraint; ++i) {
@@ -192,6 +196,8 @@ int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
         info->orderByConsumed = 1;
     return SQLITE_OK;
 }
+
+} // namespace
 
 void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records, int &first,
                 int &end) {

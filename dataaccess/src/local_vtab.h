@@ -38,17 +38,16 @@ void setVtabError(sqlite3_vtab *vtab, const QString &message);
 bool pathArgument(int argc, const char *const *argv, const char *module, const char *format,
                   QString &path, char **error);
 
-// Declares the table's columns, given as `"name" TYPE` definitions (see
-// columnDefinition); an error names the file at `path`.
+// A column's definition for declareColumns: its name quoted, then its
+// declared type.
 QString columnDefinition(const QString &name, const QString &type);
+
+// Declares the table's columns to SQLite; an error names the file at `path`.
 int declareColumns(sqlite3 *db, const QStringList &definitions, const QString &path, char **error);
 
-// xBestIndex for a table whose records are reached by number: rowid
-// equality and bounds narrow the scan, and rowid order is the file's own.
-int rowidBestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info);
-
-// The records xFilter visits under the plan rowidBestIndex chose, for a
-// file of `records` records: from `first` (0-based) to before `end`.
+// The records xFilter visits under the plan the module's xBestIndex chose
+// (rowid equality, or rowid bounds), for a file of `records` records: from
+// `first` (0-based) to before `end`.
 void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records, int &first,
                 int &end);
 
