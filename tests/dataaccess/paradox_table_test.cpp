@@ -414,6 +414,13 @@ TEST_F(ParadoxTables, AFolderAliasIsADatabaseOfItsTableFiles) {
               (QStringList{QStringLiteral("Emma by Austen"), QStringLiteral("Jane Eyre by Bronte"),
                            QStringLiteral("Persuasion by Austen")}));
     q.close();
+    // Record numbers are the files' own: no statement sets them.
+    for (const QString &file : {QStringLiteral("books.dbf"), QStringLiteral("authors.db")}) {
+        q.setSqlText(QStringLiteral("UPDATE \"%1\" SET rowid = 9 WHERE rowid = 1").arg(file));
+        EXPECT_TRUE(errorOf([&] { q.execSql(); }).contains(QStringLiteral("cannot change")));
+        q.setSqlText(QStringLiteral("INSERT INTO \"%1\" (rowid) VALUES (9)").arg(file));
+        EXPECT_TRUE(errorOf([&] { q.execSql(); }).contains(QStringLiteral("is given by the file")));
+    }
 
     // Its tables browse and edit as any table.
     Table t;
