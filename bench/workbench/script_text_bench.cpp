@@ -123,6 +123,18 @@ std::array<QString, 2> alternating(const QString &text) {
     return {text, QString(text).replace(u":id5;"_s, u":ident5;"_s)};
 }
 
+// Gives the editor text outside the timing, without running the change
+// handler, and lets the frame's events go.
+void giveTextQuietly(benchmark::State &state, TAppBuilder &w, const QString &text) {
+    state.PauseTiming();
+    {
+        const QSignalBlocker quiet(w.CurScript);
+        w.CurScript->setText(text);
+    }
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+}
+
 // Two texts that differ in the markers of one name alternate, so every
 // change rebuilds rows.
 void ScriptChangeWhole(benchmark::State &state) {
@@ -149,13 +161,7 @@ void ScriptChangeHandler(benchmark::State &state) {
     const std::array<QString, 2> texts = alternating(text);
     std::size_t turn = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const QSignalBlocker quiet(w->CurScript);
-            w->CurScript->setText(texts[turn++ % 2]);
-        }
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        giveTextQuietly(state, *w, texts[turn++ % 2]);
         w->ScriptChange();
         QCoreApplication::processEvents();
     }
@@ -172,13 +178,7 @@ void ScriptChangeTranscribed(benchmark::State &state) {
     std::size_t turn = 0;
     StringGrid *grid = w->CurParamGrid;
     for (auto _ : state) {
-        state.PauseTiming();
-        {
-            const QSignalBlocker quiet(w->CurScript);
-            w->CurScript->setText(texts[turn++ % 2]);
-        }
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        giveTextQuietly(state, *w, texts[turn++ % 2]);
         const transcribed::Grid rebuilt = transcribed::RebuildGrid(
             {grid->columnTexts(0), grid->columnTexts(1)}, w->CurScript->text());
         if (rebuilt.collapsed) {

@@ -9,7 +9,6 @@
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
-#include <QFile>
 #include <QSignalSpy>
 
 #include <functional>
@@ -44,20 +43,6 @@ protected:
     QString cancelledMessage() const {
         return isPostgres() ? QStringLiteral("canceling statement due to user request")
                             : QStringLiteral("interrupted");
-    }
-
-    // A second alias on the same database, for a connection that holds a lock.
-    void addOtherAlias() {
-        QFile file(db_->aliases().aliasFile());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(file.readAll());
-        db_->aliases().add(text.replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
-    }
-    static void execOn(const QString &alias, const QString &sql) {
-        Query q;
-        q.setDatabaseName(alias);
-        q.setSqlText(sql);
-        q.execSql();
     }
 };
 
@@ -98,18 +83,21 @@ TEST_P(LongCalls, StopEndsTheStatementAndTheConnectionGoesOn) {
 
 TEST_P(LongCalls, StopEndsAWriteThatWaitsForAnotherConnectionsLock) {
     makeNumbers(10);
-    addOtherAlias();
-    execOn(QStringLiteral("other"), isPostgres()
-                                        ? QStringLiteral("BEGIN; LOCK TABLE numbers IN ACCESS "
-                                                         "EXCLUSIVE MODE")
-                                        : QStringLiteral("BEGIN EXCLUSIVE"));
+    db_->execOther(isPostgres() ? QStringLiteral("BEGIN; LOCK TABLE numbers IN ACCESS "
+                                                 "EXCLUSIVE MODE")
+                                : QStringLiteral("BEGIN EXCLUSIVE"));
     const QString message = errorOf([&] {
-        runStopped([&] { execOn(QStringLiteral("db"), QStringLiteral("DELETE FROM numbers")); });
+        runStopped([&] {
+            Query remove;
+            remove.setDatabaseName(QStringLiteral("db"));
+            remove.setSqlText(QStringLiteral("DELETE FROM numbers"));
+            remove.execSql();
+        });
     });
     EXPECT_TRUE(
         message.contains(isPostgres() ? cancelledMessage() : QStringLiteral("database is locked")))
         << message.toStdString();
-    execOn(QStringLiteral("other"), QStringLiteral("ROLLBACK"));
+    db_->execOther(QStringLiteral("ROLLBACK"));
     // Nothing was deleted, and the connection works.
     Query q;
     q.setDatabaseName(QStringLiteral("db"));

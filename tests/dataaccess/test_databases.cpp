@@ -1,5 +1,6 @@
 #include "test_databases.h"
 
+#include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
 
 #include <QCoreApplication>
@@ -268,6 +269,19 @@ std::unique_ptr<TestDatabase> makePostgres() {
     if (postgresServer().isEmpty())
         return nullptr;
     return std::make_unique<PostgresDatabase>();
+}
+
+void TestDatabase::execOther(const QString &sql) {
+    if (!Session::defaultSession().aliasNames().contains(QStringLiteral("other"))) {
+        QFile file(aliases_.aliasFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        aliases_.add(QString::fromUtf8(file.readAll())
+                         .replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
+    }
+    Query q;
+    q.setDatabaseName(QStringLiteral("other"));
+    q.setSqlText(sql);
+    q.execSql();
 }
 
 } // namespace velmoor::da::test

@@ -45,6 +45,10 @@ public:
     // section's body); empty when the ODBC driver is not installed.
     virtual QString odbcEntries() const = 0;
     AliasFolder &aliases() { return aliases_; }
+    // Runs statements through the layer on a second connection to the same
+    // database (the alias "other", added on first use), which may hold a
+    // lock meanwhile.
+    void execOther(const QString &sql);
 
 protected:
     AliasFolder aliases_;

@@ -2,9 +2,6 @@
 
 #include "main/app_builder.h"
 
-#include <velmoor/dataaccess/query.h>
-#include <velmoor/dataaccess/session.h>
-
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -25,19 +22,6 @@ StopWhenBusy::StopWhenBusy(TAppBuilder &w) {
         stopped_ = true;
     });
     look_.start(5);
-}
-
-void BrowseTest::execOther(const QString &sql) {
-    if (!da::Session::defaultSession().aliasNames().contains(QStringLiteral("other"))) {
-        QFile aliases(db_->aliases().aliasFile());
-        ASSERT_TRUE(aliases.open(QIODevice::ReadOnly));
-        db_->aliases().add(QString::fromUtf8(aliases.readAll())
-                               .replace(QStringLiteral("[db]"), QStringLiteral("[other]")));
-    }
-    da::Query q;
-    q.setDatabaseName(QStringLiteral("other"));
-    q.setSqlText(sql);
-    q.execSql();
 }
 
 void BrowseTest::SetUp() {

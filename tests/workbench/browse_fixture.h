@@ -46,9 +46,7 @@ protected:
     // Chooses a table in TableBox as the user does.
     void chooseTable(const QString &name);
     QString file(const QString &name) const { return dir_.filePath(name); }
-    // Runs statements through the layer on a second connection to the test
-    // database (the alias "other"), which may hold a lock meanwhile.
-    void execOther(const QString &sql);
+    void execOther(const QString &sql) { db_->execOther(sql); }
     static QByteArray readAll(const QString &path);
 
     std::unique_ptr<da::test::TestDatabase> db_;
