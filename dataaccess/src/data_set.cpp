@@ -5,6 +5,7 @@
 #include "data_set_state.h"
 #include "database_state.h"
 #include "row_source.h"
+#include "sql_shape.h"
 #include "sql_text.h"
 #include "statement_feed.h"
 #include "velmoor/dataaccess/database.h"
@@ -69,6 +70,12 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     const bool postgres = db.kind() == DatabaseKind::PostgreSQL;
     const detail::SelectPlan spec = d.spec;
     const QString filter = d.activeFilter();
+    // The filter goes between the brackets of a WHERE the layer writes: text
+    // that closes them or ends the statement is not a filter.
+    if (!filter.trimmed().isEmpty() && !detail::isOneCondition(filter, db.kind()))
+        throw Error(QStringLiteral("The filter must be one condition, without ';' and with "
+                                   "its brackets closed: %1")
+                        .arg(filter));
     std::vector<detail::ColumnType> described;
     if (postgres) // before the stream starts: the catalog lookup would interrupt it
         described = detail::describePostgres(db, detail::readStatement(spec, filter),
@@ -330,6 +337,18 @@ void DataSet::checkIdle() {
     if (d_->rows->streaming() && !d_->rows->takeTouched())
         d_->rows->park();
     d_->rows->takeTouched();
+    if (!d_->rows->rerunnable() && !d_->rows->streaming() && d_->count < 0 &&
+        d_->rows->knownCount() < 0) {
+        // A statement run once kept the rest of its result when it stopped:
+        // its count is what it delivered, known without the database.
+        try {
+            d_->rows->readAll();
+        } catch (const std::exception &) {
+            // The failed record reports itself when it is shown.
+        }
+        if (d_->rows->knownCount() >= 0)
+            emit dataChange(DataChange::CountKnown);
+    }
     const bool held = d_->rows->streaming() || (d_->counter && !d_->counter->finished());
     if (d_->held && !held) {
         d_->held = false;
@@ -349,6 +368,11 @@ static void takeCount(DataSetState &d, const detail::CountResult &result) {
 
 void DataSet::requestRecordCount() {
     if (!d_->active || knownRecordCount() >= 0 || d_->counter)
+        return;
+    // A statement that changes data is never run again to be counted: its
+    // count is known once its records are read, at the latest when the
+    // window goes idle.
+    if (!d_->rows->rerunnable())
         return;
     const int generation = d_->generation;
     QPointer<DataSet> self(this);
@@ -394,6 +418,13 @@ int DataSet::recordCount() {
         return d_->count;
     }
     detail::BusyCursor busy;
+    if (!d_->rows->rerunnable()) {
+        d_->rows->readAll();
+        if (d_->rows->knownCount() < 0)
+            throw Error(QStringLiteral("The records of this result could not be read to its end"));
+        d_->count = d_->rows->knownCount();
+        return d_->count;
+    }
     requestRecordCount();
     const detail::CountResult &result = d_->counter->wait();
     if (result.ok) {
@@ -463,7 +494,12 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
     };
     detail::BusyCursor busy;
     const int column = f.index();
-    if (d_->rows->hasMovedRecords()) {
+    // A scan of its own runs the statement again: only a table read by its
+    // key meets its records there under the same numbers. A query's
+    // numbers are those of its own reading, and a statement that changes
+    // data runs once.
+    const bool ownScan = d_->spec.isTable && !d_->spec.seekColumns.isEmpty();
+    if (d_->rows->hasMovedRecords() || !ownScan) {
         // An edited record keeps its place here but not in the table: only
         // the data set's own records give the number its views show.
         for (int row = 0;; ++row) {
@@ -477,24 +513,19 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
         }
     }
     // A scan of its own in the same order and filter, so that the records
-    // kept for the views stay; a table's scan reads only the one column and
-    // its key, whose remembered places it hands on to the data set.
+    // kept for the views stay; it reads only the one column and the key,
+    // whose remembered places it hands on to the data set.
     detail::SelectPlan plan = d_->spec;
-    int at = column;
-    if (plan.isTable && !plan.seekColumns.isEmpty()) {
-        plan.selectList = d_->db->quoteIdentifier(f.name()) + QStringLiteral(", ") +
-                          plan.seekColumns.join(QStringLiteral(", "));
-        plan.hiddenColumns = int(plan.seekColumns.size());
-        plan.seekAt = 0;
-        at = 0;
-    }
+    plan.selectList = d_->db->quoteIdentifier(f.name()) + QStringLiteral(", ") +
+                      plan.seekColumns.join(QStringLiteral(", "));
+    plan.hiddenColumns = int(plan.seekColumns.size());
+    plan.seekAt = 0;
     detail::RowWindow scan(
         std::make_unique<detail::StatementFeed>(*d_->db, plan, d_->activeFilter()));
     for (int row = 0;; ++row) {
         const detail::Row *r = scan.row(row);
-        if (!r || matches(*r, at)) {
-            if (plan.isTable && !plan.seekColumns.isEmpty())
-                d_->rows->addResumePoints(scan.resumePoints());
+        if (!r || matches(*r, 0)) {
+            d_->rows->addResumePoints(scan.resumePoints());
             if (!r)
                 return false;
             scan.park();
@@ -502,6 +533,25 @@ bool DataSet::locate(const QString &fieldName, const QString &value, LocateOptio
             return true;
         }
     }
+}
+
+void DataSet::prepareWalk() {
+    requireActive(*d_);
+    if (!d_->rows->walkNeedsNewRun()) {
+        first();
+        return;
+    }
+    // The reading was interrupted (records dropped, or its stream let go):
+    // one new run from the first record is the only reading whose records
+    // all belong together.
+    stopCounting(*d_);
+    d_->rows->reset();
+    d_->count = -1;
+    d_->current = d_->rows->row(0) ? 0 : -1;
+    d_->bof = true;
+    d_->eof = d_->current < 0;
+    d_->held = true;
+    emit dataChange(DataChange::RowsChanged);
 }
 
 void DataSet::disableControls() {

@@ -265,7 +265,11 @@ void Database::setConnected(bool on) {
         // A server that accepts the connection and never answers would
         // otherwise hold the window for ever; the password retry below
         // keeps the same limit.
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(connectTimeout));
+        // Without synchronised scans a statement read again meets its rows
+        // in the order of its first reading, rather than from wherever
+        // another session's scan of the same table has come to.
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1;options=-csynchronize_seqscans=off")
+                                 .arg(connectTimeout));
         break;
     }
     case DatabaseKind::ODBC:

@@ -18,10 +18,34 @@ QString resultError(const PGresult *r, PGconn *conn) {
     return QString::fromUtf8(message).trimmed();
 }
 
+// Runs statements without values (the text may hold several) and waits
+// for each, where a long call can watch; the first error, or an empty
+// string, and the records the last one changed.
+QString runStatements(PGconn *conn, const QByteArray &sql, qint64 *affected = nullptr) {
+    if (!PQsendQuery(conn, sql.constData()))
+        return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    QString error;
+    for (;;) {
+        awaitPostgres(conn);
+        PGresult *r = PQgetResult(conn);
+        if (!r)
+            break;
+        const ExecStatusType s = PQresultStatus(r);
+        if (error.isEmpty() && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK &&
+            s != PGRES_EMPTY_QUERY)
+            error = resultError(r, conn);
+        if (affected && *PQcmdTuples(r))
+            *affected = QByteArray(PQcmdTuples(r)).toLongLong();
+        PQclear(r);
+    }
+    return error;
+}
+
 class PostgresRows : public RowSource {
 public:
-    PostgresRows(PGconn *conn, const QString &sql, const QVariantList &values) : conn_(conn) {
-        send(sql, values);
+    PostgresRows(PGconn *conn, const QString &sql, const QVariantList &values, bool script)
+        : conn_(conn) {
+        send(sql, values, script);
         PGresult *first = nextResult();
         switch (PQresultStatus(first)) {
         case PGRES_SINGLE_TUPLE:
@@ -96,12 +120,17 @@ private:
         return PQgetResult(conn_);
     }
 
-    void send(const QString &sql, const QVariantList &values) {
+    void send(const QString &sql, const QVariantList &values, bool script) {
         const QByteArray text = sql.toUtf8();
         int ok;
-        if (values.isEmpty()) {
+        if (script && values.isEmpty()) {
+            // The user's own script, as typed: the simple protocol runs
+            // every statement of it, as psql would (with values, the
+            // extended protocol takes one statement, as before).
             ok = PQsendQuery(conn_, text.constData());
         } else {
+            // The extended protocol takes exactly one statement: text that
+            // tries to end the layer's statement and start another fails.
             std::vector<QByteArray> data;
             std::vector<const char *> pointers;
             std::vector<int> lengths, formats;
@@ -223,39 +252,63 @@ qint64 execPostgres(Database &db, const QString &sql) {
     if (!conn)
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
     // The text may hold several statements, as Qt runs it without values.
-    if (!PQsendQuery(conn, sql.toUtf8().constData()))
-        throw Error(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
-    QString error;
     qint64 affected = 0;
-    for (;;) {
-        awaitPostgres(conn);
-        PGresult *r = PQgetResult(conn);
-        if (!r)
-            break;
-        const ExecStatusType s = PQresultStatus(r);
-        if (error.isEmpty() && s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK &&
-            s != PGRES_EMPTY_QUERY)
-            error = resultError(r, conn);
-        if (*PQcmdTuples(r))
-            affected = QByteArray(PQcmdTuples(r)).toLongLong();
-        PQclear(r);
-    }
+    const QString error = runStatements(conn, sql.toUtf8(), &affected);
     if (!error.isEmpty())
         throw Error(error);
     return affected;
 }
 
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
-                                            const QVariantList &values) {
+                                            const QVariantList &values, bool script) {
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
-    return std::make_unique<PostgresRows>(conn, sql, values);
+    return std::make_unique<PostgresRows>(conn, sql, values, script);
 }
 
 std::unique_ptr<RowSource> openPostgresRows(PGconn *conn, const QString &sql,
                                             const QVariantList &values) {
-    return std::make_unique<PostgresRows>(conn, sql, values);
+    return std::make_unique<PostgresRows>(conn, sql, values, false);
+}
+
+QByteArray beginPostgresRerun(Database &db) {
+    PGconn *conn = postgresConnection(db.connection());
+    if (!conn)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    const char *order = "SET LOCAL synchronize_seqscans = off; "
+                        "SET LOCAL max_parallel_workers_per_gather = 0";
+    QByteArray opening, closing;
+    switch (PQtransactionStatus(conn)) {
+    case PQTRANS_IDLE:
+        // A transaction of its own, read-only from its start.
+        opening = QByteArray("BEGIN TRANSACTION READ ONLY; ") + order;
+        closing = "COMMIT";
+        break;
+    case PQTRANS_INTRANS:
+        // Inside the user's open transaction: a savepoint rolled back at the
+        // end undoes the settings, and would undo a write that slipped by.
+        opening =
+            QByteArray("SAVEPOINT velmoor_rerun; SET LOCAL transaction_read_only = on; ") + order;
+        closing = "ROLLBACK TO SAVEPOINT velmoor_rerun; RELEASE SAVEPOINT velmoor_rerun";
+        break;
+    default:
+        // A failed transaction takes no statement at all; the re-run itself
+        // reports why.
+        return {};
+    }
+    const QString error = runStatements(conn, opening);
+    if (!error.isEmpty()) {
+        runStatements(conn, closing);
+        throw Error(error);
+    }
+    return closing;
+}
+
+void endPostgresRerun(Database &db, const QByteArray &closing) {
+    PGconn *conn = postgresConnection(db.connection());
+    if (conn && !closing.isEmpty())
+        runStatements(conn, closing);
 }
 
 } // namespace velmoor::da::detail

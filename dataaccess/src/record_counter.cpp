@@ -54,12 +54,24 @@ RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString
         // Every parameter the live connection used, the password included:
         // a login typed into the prompt is nowhere else.
         PQconninfoOption *options = PQconninfo(live);
+        QByteArray serverOptions;
         for (PQconninfoOption *o = options; o && o->keyword; ++o)
             if (o->val && *o->val) {
+                if (qstrcmp(o->keyword, "options") == 0) {
+                    serverOptions = o->val;
+                    continue;
+                }
                 pgKeys_.emplace_back(o->keyword);
                 pgValues_.emplace_back(o->val);
             }
         PQconninfoFree(options);
+        // Read-only: a count runs the user's statement, and a write hidden
+        // in it (a function with side effects) must fail, not happen again.
+        // Without synchronised scans, so that the count's scan of a large
+        // table never sets where the data set's next reading starts.
+        pgKeys_.emplace_back("options");
+        pgValues_.emplace_back(serverOptions +
+                               " -c default_transaction_read_only=on -c synchronize_seqscans=off");
     } else {
         sqlite3 *live = sqliteConnection(db.connection());
         const char *file = live ? sqlite3_db_filename(live, "main") : nullptr;

@@ -1,5 +1,7 @@
 #include "row_chunk.h"
 
+#include <QHashFunctions>
+
 namespace velmoor::da::detail {
 
 void RowChunk::truncate(int n) {
@@ -26,6 +28,19 @@ int Row::columnCount() const {
 
 const Cell &Row::cell(int column) const {
     return chunk_->cells_[size_t(index_) * size_t(chunk_->columns_) + size_t(column)];
+}
+
+uint64_t Row::digest() const {
+    size_t h = 0x9e3779b9u;
+    for (int i = 0; i < chunk_->columns_; ++i) {
+        const Cell &c = cell(i);
+        h = qHashMulti(h, int(c.kind));
+        if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText)
+            h = qHashBits(chunk_->bytes_.constData() + c.offset, c.length, h);
+        else if (c.kind != Cell::Null)
+            h = qHashMulti(h, c.integer); // a real's bits share the room
+    }
+    return uint64_t(h) | 1;
 }
 
 bool Row::isNull(int column) const {

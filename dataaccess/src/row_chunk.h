@@ -47,6 +47,9 @@ public:
     // Whether the text value equals (or begins with) the UTF-8 value, compared
     // on the stored bytes where the value is kept as text.
     bool textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const;
+    // A fingerprint of every value, so that a record read again can be told
+    // from the one read before without keeping that one. Never 0.
+    uint64_t digest() const;
 
 private:
     friend class RowChunk;

@@ -32,6 +32,15 @@ public:
     // Ends the statement or stream, so that no lock or snapshot stays.
     virtual void stop() = 0;
     virtual bool streaming() const = 0;
+    // Whether the statement may run again for a new start (a restart after
+    // a release, a stretch read again). A statement with side effects runs
+    // once: its feed reads the rest of it before it stops, so that nothing
+    // it delivers is lost and nothing it does is done twice.
+    virtual bool rerunnable() const { return true; }
+    // Whether the next read goes on where the last one ended without a new
+    // start: the stream is open, or the rest of a once-only result was kept
+    // when it stopped.
+    virtual bool continues() const { return streaming(); }
     // The key of a record this feed delivered (keyed feeds only).
     virtual RowKey keyOf(const Row &row) const = 0;
 };

@@ -35,6 +35,9 @@ public:
     virtual bool read(RowChunk &chunk, int max, qint64 byteLimit) = 0;
     // Passes over the next records (a restart where the database has no
     // OFFSET); false once the result ended. Raises Error.
+    // Whether the database itself says running the statement changes
+    // nothing (SQLite knows; the others cannot tell).
+    virtual bool readOnly() const { return false; }
     virtual bool skip(qint64 rows) {
         RowChunk scratch(int(names_.size()), 256);
         while (rows > 0) {
@@ -61,9 +64,11 @@ inline bool isNullValue(const QVariant &v) {
 
 // Runs the statement with its values bound to the numbered placeholders.
 // Raises Error with the database's text, or with kNoCursorMessage after
-// running a statement that returns no result set.
+// running a statement that returns no result set. Only a script the user
+// wrote (script) may hold several statements; everything the layer builds
+// around user text goes as one statement, so that text cannot add another.
 std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
-                                         const QVariantList &values);
+                                         const QVariantList &values, bool script = false);
 std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
                                           const QVariantList &values);
 // PostgreSQL: the result columns of a statement without running it, with
@@ -72,7 +77,15 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
 // cannot be described alone (several statements, or an error).
 std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int parameters);
 std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
-                                            const QVariantList &values);
+                                            const QVariantList &values, bool script = false);
+// A statement run again on the database's connection runs inside a
+// read-only block, so that a write hidden in it (a function with side
+// effects) fails instead of happening twice, and without synchronised or
+// parallel scans, so that it meets its rows in the same order as before.
+// Answers what ends the block (for endPostgresRerun); empty when the
+// connection cannot take one. Raises Error.
+QByteArray beginPostgresRerun(Database &db);
+void endPostgresRerun(Database &db, const QByteArray &closing);
 // Runs statements without values on the database's connection with
 // libpq's own calls, so that a long call can watch and cancel them; the
 // number of records the last one changed. Raises Error with the server's

@@ -1,9 +1,14 @@
 #include "row_window.h"
 
+#include "velmoor/dataaccess/error.h"
+
 #include <algorithm>
 #include <climits>
 
 namespace velmoor::da::detail {
+
+const char kResultChanged[] =
+    "The result changed since it was first read; refresh it to read it again";
 
 RowWindow::RowWindow(std::unique_ptr<RowFeed> feed) : feed_(std::move(feed)) {}
 
@@ -13,17 +18,56 @@ RowWindow::~RowWindow() {
 
 void RowWindow::park() {
     feed_->stop();
-    streamNext_ = -1;
+    // A once-only feed kept the rest of its result: reading goes on there.
+    if (!feed_->continues())
+        streamNext_ = -1;
 }
 
 void RowWindow::reset() {
-    park();
+    feed_->stop();
+    streamNext_ = -1;
     forgetLast();
     slots_.clear();
     resume_.clear();
     moved_.clear();
+    digests_.clear();
+    dropped_ = false;
     bytes_ = 0;
     end_ = -1;
+}
+
+int RowWindow::readAll() {
+    while (end_ < 0) {
+        const int before = feed_->keyed() ? rowsRead() : readEnd();
+        row(before);
+        const int after = feed_->keyed() ? rowsRead() : readEnd();
+        if (end_ < 0 && after <= before)
+            break; // nothing more came: the read failed and said so
+    }
+    return end_;
+}
+
+bool RowWindow::walkNeedsNewRun() const {
+    if (feed_->keyed() || !feed_->rerunnable() || readEnd() == 0)
+        return false;
+    const bool readingOn = feed_->continues() && streamNext_ == readEnd();
+    return dropped_ || (end_ < 0 && !readingOn);
+}
+
+void RowWindow::verify(int start, const RowChunk &rows) {
+    if (feed_->keyed())
+        return; // a key says itself which record it is
+    for (int i = 0; i < rows.size(); ++i) {
+        const uint64_t d = rows.row(i)->digest();
+        const uint32_t digest = uint32_t(d ^ (d >> 32)) | 1u;
+        const size_t at = size_t(start + i);
+        if (at < digests_.size()) {
+            if (digests_[at] != digest)
+                throw Error(QString::fromLatin1(kResultChanged));
+        } else if (at == digests_.size()) {
+            digests_.push_back(digest);
+        }
+    }
 }
 
 void RowWindow::forgetLast() {
@@ -93,7 +137,19 @@ bool RowWindow::seekNear(int row) const {
 }
 
 void RowWindow::fill(int index) {
-    const bool readingOn = feed_->streaming() && streamNext_ >= 0 && streamNext_ <= index;
+    if (!feed_->keyed()) {
+        // By position, a record is reached by reading on from the last one
+        // read: a jump would be a second run whose order nobody can check.
+        while (readEnd() < index / kBlock * kBlock) {
+            const int before = readEnd();
+            fillGap(before);
+            if (end_ >= 0 && index >= end_)
+                return;
+            if (readEnd() <= before)
+                break;
+        }
+    }
+    const bool readingOn = feed_->continues() && streamNext_ >= 0 && streamNext_ <= index;
     if (!readingOn && !seekNear(index)) {
         // Walking backwards with nothing to seek by: each restart costs an
         // OFFSET scan from the top, so read the stretch before the gap with
@@ -110,7 +166,7 @@ void RowWindow::fill(int index) {
         }
     }
     // A stream a little behind the record reads on rather than restarting.
-    while (feed_->streaming() && streamNext_ >= 0 && streamNext_ < index / kBlock * kBlock &&
+    while (feed_->continues() && streamNext_ >= 0 && streamNext_ < index / kBlock * kBlock &&
            index - streamNext_ <= kMaxStep && find(streamNext_) == slots_.end()) {
         const int before = streamNext_;
         fillGap(before);
@@ -160,10 +216,19 @@ void RowWindow::fillGap(int index) {
             feed_->stop();
             streamNext_ = -1;
             const bool reached = start + rows->size() > index;
-            if (rows->size() > 0)
+            if (rows->size() > 0) {
+                verify(start, *rows);
                 keep(start, std::move(rows));
+            }
             if (reached)
                 return;
+            throw;
+        }
+        try {
+            verify(start, *rows);
+        } catch (...) {
+            feed_->stop();
+            streamNext_ = -1;
             throw;
         }
         const int got = rows->size();
@@ -186,14 +251,43 @@ void RowWindow::fillGap(int index) {
 }
 
 void RowWindow::ensureStreamAt(int row) {
-    if (feed_->streaming() && streamNext_ == row)
+    if (feed_->continues() && streamNext_ == row)
         return;
     feed_->stop();
     streamNext_ = -1;
     fresh_ = true;
-    if (!feed_->keyed() || row == 0) {
-        feed_->start(row, nullptr);
+    if (row == 0) {
+        feed_->start(0, nullptr);
+        streamNext_ = 0;
+        return;
+    }
+    if (!feed_->keyed()) {
+        // Started again by position: the record before the place is read
+        // once more and must be the one read there before, so that a run
+        // that meets its records in another order is not taken for the same.
+        const bool check = row <= readEnd();
+        feed_->start(check ? row - 1 : row, nullptr);
+        if (!check) {
+            streamNext_ = row;
+            return;
+        }
+        RowChunk before(feed_->columns(), 1);
+        bool more = false;
+        try {
+            more = feed_->read(before, 1, kChunkBytes);
+            if (before.size() != 1)
+                throw Error(QString::fromLatin1(kResultChanged));
+            verify(row - 1, before);
+        } catch (...) {
+            feed_->stop();
+            throw;
+        }
         streamNext_ = row;
+        if (!more) {
+            end_ = row;
+            feed_->stop();
+            streamNext_ = -1;
+        }
         return;
     }
     // The nearest remembered key at or before the row: seek there, then
@@ -263,7 +357,10 @@ void RowWindow::keep(int start, std::unique_ptr<RowChunk> rows) {
     slot.rows = std::move(rows);
     slot.used = ++clock_;
     // Drop the least recently used chunks beyond the bounds; the one just
-    // read and the edited ones stay.
+    // read and the edited ones stay. A once-only result could not read them
+    // again: it keeps them all.
+    if (!feed_->rerunnable())
+        return;
     while (slots_.size() > kMaxChunks || bytes_ > kBudgetBytes) {
         auto victim = slots_.end();
         for (auto it = slots_.begin(); it != slots_.end(); ++it)
@@ -274,6 +371,7 @@ void RowWindow::keep(int start, std::unique_ptr<RowChunk> rows) {
             break;
         if (victim->second.rows.get() == last_)
             forgetLast();
+        dropped_ = true;
         bytes_ -= victim->second.rows->bytes();
         slots_.erase(victim);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace velmoor::da::detail {
 
@@ -19,6 +20,16 @@ namespace velmoor::da::detail {
 // Memory is bounded by bytes and by chunk count; a chunk dropped is read
 // again when asked for, by key where the feed has one (the key before each
 // chunk and before every 256th record is remembered), else by position.
+//
+// Read by position (a query), the records may come back in another order
+// or changed when the statement runs again, and a statement with side
+// effects must not run again at all. So such a window meets its records in
+// the order of one reading only: a record never read is read on to from the
+// last one read, never skipped to; every record read leaves a fingerprint,
+// and a record read again (after a release, or a chunk dropped) must match
+// its own, the one before a restart included, else the read fails with
+// kResultChanged rather than show a record twice or miss one. A feed that
+// must not run again drops no chunk: its records are all kept.
 class RowWindow {
 public:
     // Takes the feed; reads nothing until a record is asked for.
@@ -57,6 +68,16 @@ public:
     // Forgets every record (after records were added or deleted).
     void reset();
 
+    // Whether the records may be read again from the database (see RowFeed).
+    bool rerunnable() const { return feed_->rerunnable(); }
+    // Reads every record not read yet; the number of records.
+    int readAll();
+    // Whether a walk over every record from the first would take records of
+    // more than one run of a statement read by position (some were dropped,
+    // or its stream was let go before the end): starting anew is then the
+    // one reading that holds together.
+    bool walkNeedsNewRun() const;
+
     // Puts the record as stored after an edit in place of the one shown at
     // index, which stays at its place (its chunk is kept until reset) even
     // when its key changed; the record is then passed over where the feed
@@ -93,6 +114,10 @@ private:
     bool readRows(RowChunk &chunk, int max, qint64 byteLimit);
     void keep(int start, std::unique_ptr<RowChunk> rows);
     void noteKeys(int start, const RowChunk &rows);
+    // Records the fingerprints of records read by position, or checks those
+    // read before; raises Error(kResultChanged) on a difference.
+    void verify(int start, const RowChunk &rows);
+    int readEnd() const { return int(digests_.size()); }
     void forgetLast();
 
     std::unique_ptr<RowFeed> feed_;
@@ -110,6 +135,14 @@ private:
     // The chunk asked for last: walks and views ask for the same one often.
     int lastStart_ = -1;
     const RowChunk *last_ = nullptr;
+    // Feeds read by position: the fingerprint of every record read so far,
+    // by number (so also how far the reading came), and whether a chunk of
+    // them was dropped.
+    std::vector<uint32_t> digests_;
+    bool dropped_ = false;
 };
+
+// The message of a result that came back different when read again.
+extern const char kResultChanged[];
 
 } // namespace velmoor::da::detail

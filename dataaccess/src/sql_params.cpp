@@ -1,5 +1,7 @@
 #include "velmoor/dataaccess/sql_params.h"
 
+#include "sql_shape.h"
+
 #include <QStringView>
 
 namespace velmoor::da {
@@ -21,17 +23,6 @@ bool isQtNameChar(QChar c) {
 // in use has it, and leaving it out keeps it visible as the odd character it is.
 bool isOperatorChar(QChar c) {
     return QStringView(u"+-*/<>=~!@#%^&|?").contains(c);
-}
-
-// Length of a PostgreSQL dollar-quote tag ("$$", "$body$") starting at i, 0 if none.
-qsizetype dollarTagLength(const QString &s, qsizetype i) {
-    if (s.at(i) != u'$' || (i > 0 && isNameChar(s.at(i - 1))))
-        return 0;
-    qsizetype j = i + 1;
-    while (j < s.size() &&
-           (s.at(j).isLetter() || s.at(j) == u'_' || (j > i + 1 && s.at(j).isDigit())))
-        ++j;
-    return j < s.size() && s.at(j) == u'$' ? j - i + 1 : 0;
 }
 
 // One pass over the text: copies it to the driver statement, replacing each
@@ -88,7 +79,7 @@ private:
             return true;
         }
         if (dialect_ != SqlDialect::SQLite) {
-            if (const qsizetype tag = dollarTagLength(s_, i_)) {
+            if (const qsizetype tag = detail::dollarTagLength(s_, i_)) {
                 dollarBody(tag);
                 return true;
             }

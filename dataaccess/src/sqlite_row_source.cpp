@@ -63,12 +63,20 @@ public:
     }
     ~SqliteRows() override { sqlite3_finalize(stmt_); }
 
+    bool readOnly() const override { return stmt_ && sqlite3_stmt_readonly(stmt_); }
+
     bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
+        // A step after the end would start the statement again (SQLite
+        // resets it by itself), running an UPDATE ... RETURNING twice.
+        if (done_)
+            return false;
         const int n = chunk.columns();
         for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
             const int rc = sqlite3_step(stmt_);
-            if (rc == SQLITE_DONE)
+            if (rc == SQLITE_DONE) {
+                done_ = true;
                 return false;
+            }
             if (rc != SQLITE_ROW)
                 fail();
             chunk.beginRow();
@@ -152,6 +160,7 @@ private:
 
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
+    bool done_ = false;
 };
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include "database_state.h"
 #include "row_source.h"
+#include "sql_shape.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
+
+#include <utility>
 
 namespace velmoor::da::detail {
 
@@ -20,11 +23,13 @@ QString placeholder(bool postgres, qsizetype number) {
 } // namespace
 
 std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
-                                         const QVariantList &values) {
+                                         const QVariantList &values, bool script) {
     if (!db.connected())
         throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    // SQLite prepares one statement at a time and refuses a second one;
+    // ODBC is given one statement to prepare or run.
     if (db.kind() == DatabaseKind::PostgreSQL)
-        return openPostgresRows(db, sql, values);
+        return openPostgresRows(db, sql, values, script);
     if (db.kind() == DatabaseKind::ODBC)
         return openOdbcRows(db, sql, values);
     return openSqliteRows(db, sql, values);
@@ -36,7 +41,9 @@ StatementFeed::StatementFeed(Database &db, SelectPlan plan, QString filter)
       linked_(postgres_ || (odbc_ && stateOf(db).odbcTakesLimit)) {}
 
 StatementFeed::~StatementFeed() {
-    stop();
+    if (source_ && !rerunnable_)
+        finishOnce(false);
+    closeSource();
 }
 
 QString StatementFeed::keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder) {
@@ -98,17 +105,44 @@ QString StatementFeed::keyedStatement(bool after, qint64 offset) const {
 }
 
 void StatementFeed::open(const QString &sql, const QVariantList &values) {
+    if (started_ && !rerunnable_)
+        throw Error(QStringLiteral("The rest of this result cannot be read: its statement "
+                                   "changes data and is not run a second time"));
     stop();
+    kept_ = false;
+    rest_.clear();
     if (!db_)
         throw Error(QStringLiteral("The database was closed"));
     claimConnection(*db_, this, false);
-    source_ = openRowSource(*db_, sql, values);
+    // The user's own statement runs as he wrote it the first time; every
+    // later run, and everything built around it, is one statement.
+    const bool script = !started_ && !plan_.isTable && sql == plan_.source;
+    if (started_ && postgres_ && !plan_.isTable)
+        rerunClosing_ = beginPostgresRerun(*db_);
+    try {
+        source_ = openRowSource(*db_, sql, values, script);
+    } catch (...) {
+        closeSource();
+        throw;
+    }
     stateOf(*db_).streaming = this;
-    if (names_.isEmpty()) {
+    if (!started_) {
+        started_ = true;
         names_ = source_->names();
         types_ = source_->columns();
+        rerunnable_ = judgeRerunnable();
     }
     delivered_ = 0;
+}
+
+bool StatementFeed::judgeRerunnable() const {
+    // The layer's own reads of a table: a filter is one condition.
+    if (plan_.isTable)
+        return true;
+    // SQLite says itself whether a statement writes.
+    if (!postgres_ && !odbc_)
+        return source_->readOnly();
+    return readsOnly(plan_.source, db_->kind());
 }
 
 void StatementFeed::openSkipping(const QString &sql, const QVariantList &values, qint64 skip) {
@@ -119,7 +153,8 @@ void StatementFeed::openSkipping(const QString &sql, const QVariantList &values,
 
 void StatementFeed::start(int row, const RowKey *after) {
     if (odbc_) {
-        limit_ = linked_ ? kFirstLimit : 0;
+        // Only keyed reads come in links; a query's one statement has no LIMIT.
+        limit_ = linked_ && keyed() ? kFirstLimit : 0;
         if (!keyed())
             openSkipping(readStatement(plan_, filter_), plan_.values, row);
         else if (after && !after->isEmpty())
@@ -144,10 +179,19 @@ void StatementFeed::start(int row, const RowKey *after) {
 }
 
 bool StatementFeed::read(RowChunk &chunk, int max, qint64 byteLimit) {
+    if (kept_)
+        return readKept(chunk, max, byteLimit);
     const int first = chunk.size();
     while (source_) {
         const int before = chunk.size();
-        const bool more = source_->read(chunk, max - (before - first), byteLimit);
+        bool more;
+        try {
+            more = source_->read(chunk, max - (before - first), byteLimit);
+        } catch (...) {
+            // The stream broke: nothing more can come of it.
+            closeSource();
+            throw;
+        }
         const int got = chunk.size() - before;
         delivered_ += got;
         if (got > 0 && keyed())
@@ -168,16 +212,71 @@ bool StatementFeed::read(RowChunk &chunk, int max, qint64 byteLimit) {
         if (read >= max || (read > 0 && chunk.bytes() >= byteLimit))
             return true;
     }
-    stop();
+    closeSource(); // the result ended: nothing is left to finish
     return false;
 }
 
 void StatementFeed::stop() {
+    if (source_ && !rerunnable_)
+        finishOnce(true);
+    closeSource();
+}
+
+void StatementFeed::closeSource() {
     // A PostgreSQL stream cancels what the server has not sent yet; a SQLite
     // statement finalized ends its read transaction and so its lock.
     source_.reset();
-    if (db_)
+    if (db_) {
+        if (!rerunClosing_.isEmpty())
+            endPostgresRerun(*db_, rerunClosing_);
         releaseConnection(*db_, this);
+    }
+    rerunClosing_.clear();
+}
+
+void StatementFeed::finishOnce(bool keep) {
+    // Cancelling a stream that changes data would undo the change on
+    // PostgreSQL (the statement fails), and running it again would do it
+    // twice: the only sound end is its own.
+    std::unique_ptr<RowSource> source = std::move(source_);
+    try {
+        bool more = true;
+        while (more) {
+            auto chunk = std::make_unique<RowChunk>(int(names_.size()), 256);
+            more = source->read(*chunk, 256, qint64(8) << 20);
+            if (keep && chunk->size() > 0)
+                rest_.push_back(std::move(chunk));
+        }
+    } catch (const Error &e) {
+        restError_ = e.message();
+    } catch (const std::exception &e) {
+        restError_ = QString::fromLocal8Bit(e.what());
+    }
+    source_ = std::move(source);
+    kept_ = keep;
+    restAt_ = 0;
+    restRow_ = 0;
+}
+
+bool StatementFeed::readKept(RowChunk &chunk, int max, qint64 byteLimit) {
+    int got = 0;
+    while (restAt_ < rest_.size() && got < max && (got == 0 || chunk.bytes() < byteLimit)) {
+        const RowChunk &kept = *rest_[restAt_];
+        chunk.appendRow(*kept.row(restRow_++));
+        ++got;
+        if (restRow_ == kept.size()) {
+            rest_[restAt_].reset(); // handed on: the window keeps it now
+            ++restAt_;
+            restRow_ = 0;
+        }
+    }
+    if (restAt_ < rest_.size())
+        return true;
+    kept_ = false;
+    rest_.clear();
+    if (!restError_.isEmpty())
+        throw Error(std::exchange(restError_, QString()));
+    return false;
 }
 
 RowKey StatementFeed::keyOf(const Row &row) const {

@@ -33,6 +33,8 @@ public:
     bool read(RowChunk &chunk, int max, qint64 byteLimit) override;
     void stop() override;
     bool streaming() const override { return source_ != nullptr; }
+    bool rerunnable() const override { return rerunnable_; }
+    bool continues() const override { return source_ != nullptr || kept_; }
     RowKey keyOf(const Row &row) const override;
 
     // Column names and types, known once the feed was first started.
@@ -49,6 +51,15 @@ private:
     QVariantList spelledKeyValues(const RowKey &after) const;
     // Starts the statement and passes over its first `skip` records.
     void openSkipping(const QString &sql, const QVariantList &values, qint64 skip);
+    // Whether running the statement again is known to change nothing; told
+    // by the first run.
+    bool judgeRerunnable() const;
+    // A once-only statement is read to its end before its stream stops: the
+    // rest is kept for the reads to come (keep), or passed over where
+    // nobody will read it, so that the statement always runs whole.
+    void finishOnce(bool keep);
+    bool readKept(RowChunk &chunk, int max, qint64 byteLimit);
+    void closeSource();
 
     QPointer<Database> db_;
     SelectPlan plan_;
@@ -72,6 +83,16 @@ private:
     qint64 limit_ = 0;
     qint64 delivered_ = 0;
     RowKey lastKey_;
+    bool started_ = false;
+    bool rerunnable_ = true;
+    // PostgreSQL: what ends the read-only block a re-run runs in.
+    QByteArray rerunClosing_;
+    // The rest of a once-only result, read when its stream had to stop.
+    bool kept_ = false;
+    std::vector<std::unique_ptr<RowChunk>> rest_;
+    size_t restAt_ = 0;
+    int restRow_ = 0;
+    QString restError_;
 };
 
 } // namespace velmoor::da::detail

@@ -152,6 +152,34 @@ TEST_P(OdbcData, QueryWithParameters) {
     EXPECT_EQ(update.rowsAffected(), 1);
 }
 
+// A statement that changes data runs once through ODBC too, whatever its
+// count and its readers need.
+TEST_P(OdbcData, AStatementThatChangesDataRunsOnce) {
+    if (!isPostgres())
+        GTEST_SKIP() << "the SQLite ODBC driver gives UPDATE ... RETURNING no result set";
+    makeNumbers(300);
+    Query q;
+    q.setDatabaseName(QStringLiteral("odbcdb"));
+    q.setSqlText(QStringLiteral("UPDATE numbers SET t = t || '+' RETURNING n, t"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 300);
+    q.moveTo(299);
+    EXPECT_TRUE(q.fieldText(1).endsWith(u'+'));
+    QSignalSpy released(&q, &DataSet::released);
+    q.first();
+    EXPECT_TRUE(released.wait(10000) || !q.database());
+    q.close();
+    Query check;
+    check.setDatabaseName(QStringLiteral("db"));
+    check.setSqlText(QStringLiteral("SELECT COUNT(*) FROM numbers WHERE t LIKE '%++'"));
+    check.open();
+    EXPECT_EQ(check.fieldText(0), QStringLiteral("0"));
+    check.close();
+    check.setSqlText(QStringLiteral("SELECT COUNT(*) FROM numbers WHERE t LIKE '%+'"));
+    check.open();
+    EXPECT_EQ(check.fieldText(0), QStringLiteral("300"));
+}
+
 // An edit goes to the database and comes back as stored; a table without
 // a primary key is read-only.
 TEST_P(OdbcData, EditReadBackAndReadOnlyWithoutKey) {

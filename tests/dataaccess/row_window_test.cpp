@@ -21,6 +21,10 @@ public:
     int columns() const override { return 3; }
     bool keyed() const override { return keyed_; }
     void start(int row, const RowKey *after) override {
+        if (onceOnly && starts > 0) {
+            ADD_FAILURE() << "a statement run once was started again";
+            throw Error(QStringLiteral("ran twice"));
+        }
         ++starts;
         if (after) {
             ++seeks;
@@ -40,14 +44,17 @@ public:
     bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
         for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
             if (next_ >= total()) {
-                open_ = false;
+                open_ = kept_ = false;
                 return false;
             }
             if (failAt >= 0 && next_ == failAt)
                 throw Error(QStringLiteral("late failure"));
-            const QByteArray payload(width_, char('a' + next_ % 26));
+            const qint64 number = numberAt(next_);
+            QByteArray payload(width_, char('a' + number % 26));
+            if (starts > 1 && later == Later::Changed && number == n_ / 2)
+                payload[0] = '!';
             chunk.beginRow();
-            chunk.addInteger(numberAt(next_));
+            chunk.addInteger(number);
             chunk.addBytes(payload.constData(), payload.size(), Cell::Blob);
             chunk.addInteger(keyAt(next_));
             ++delivered;
@@ -55,8 +62,15 @@ public:
         }
         return true;
     }
-    void stop() override { open_ = false; }
+    void stop() override {
+        // A statement run once is read to its end before it stops: the
+        // rest stays readable.
+        kept_ = kept_ || (onceOnly && open_);
+        open_ = false;
+    }
     bool streaming() const override { return open_; }
+    bool rerunnable() const override { return !onceOnly; }
+    bool continues() const override { return open_ || kept_; }
     RowKey keyOf(const Row &row) const override { return {row.value(2)}; }
 
     // A record that moved to the end under a new key (an edited record).
@@ -65,10 +79,18 @@ public:
     int starts = 0, seeks = 0;
     qint64 delivered = 0, skipped = 0;
     int failAt = -1;
+    bool onceOnly = false;
+    // What a later run of the statement delivers: the same records, the
+    // same in another order, or one record changed.
+    enum class Later { Same, Rotated, Changed } later = Later::Same;
 
 private:
     int total() const { return n_ + int(moved_.size()); }
-    qint64 numberAt(int i) const { return i < n_ ? i : moved_[size_t(i - n_)].first; }
+    qint64 numberAt(int i) const {
+        if (i >= n_)
+            return moved_[size_t(i - n_)].first;
+        return starts > 1 && later == Later::Rotated ? (i + 7) % n_ : i;
+    }
     qint64 keyAt(int i) const { return i < n_ ? 10 * qint64(i) : moved_[size_t(i - n_)].second; }
 
     int n_;
@@ -76,6 +98,7 @@ private:
     int width_;
     int next_ = 0;
     bool open_ = false;
+    bool kept_ = false;
     std::vector<std::pair<int, qint64>> moved_;
 };
 
@@ -203,7 +226,9 @@ TEST(RowWindow, IdleReleaseThenReadingOnResumesByKey) {
             ASSERT_EQ(window.row(i)->value(0).toInt(), i);
         EXPECT_EQ(feed.starts, 2);
         EXPECT_EQ(feed.seeks, keyed ? 1 : 0);
-        EXPECT_EQ(feed.skipped, keyed ? 0 : held) << "without keys the restart skips by OFFSET";
+        // Without keys the restart skips by OFFSET, to the record before
+        // the place, which must be the one read there before.
+        EXPECT_EQ(feed.skipped, keyed ? 0 : held - 1);
         EXPECT_EQ(window.rowsRead(), 3000);
     }
 }
@@ -260,6 +285,121 @@ TEST(RowWindow, EditedRecordStaysInPlaceAndIsNotShownTwice) {
     EXPECT_EQ(window.row(30000), nullptr) << "the record under its new key is passed over";
     window.reset();
     EXPECT_EQ(window.row(5)->value(1).toByteArray(), QByteArray(1000, char('a' + 5)));
+}
+
+// Access patterns that make a window read by position start its statement
+// again: on after a release, and back over chunks dropped for memory.
+struct Rerun {
+    const char *name;
+    int records;
+    int width;
+    std::vector<int> before; // rows asked for before the release
+    std::vector<int> after;  // and after it
+};
+
+std::vector<Rerun> reruns() {
+    // 1,500 records of 100 KB: more than the byte budget, so chunks are dropped.
+    return {
+        {"on after a release", 3000, 8, range(0, 99), range(100, 2999)},
+        {"back over dropped chunks", 1500, 100 << 10, range(0, 1499), range(1499, 0)},
+        {"release then back and on", 3000, 8, range(0, 700),
+         [] {
+             std::vector<int> v = range(700, 0);
+             for (int i : range(701, 2999))
+                 v.push_back(i);
+             return v;
+         }()},
+    };
+}
+
+TEST(RowWindow, ReadingByPositionNeverShowsARecordTwiceOrAtAnotherNumber) {
+    using Later = FakeFeed::Later;
+    for (const Rerun &p : reruns())
+        for (Later later : {Later::Same, Later::Rotated, Later::Changed}) {
+            SCOPED_TRACE(p.name + std::string(later == Later::Same      ? ", same"
+                                              : later == Later::Rotated ? ", rotated"
+                                                                        : ", one changed"));
+            auto owned = std::make_unique<FakeFeed>(p.records, false, p.width);
+            FakeFeed &feed = *owned;
+            feed.later = later;
+            RowWindow window(std::move(owned));
+            for (int row : p.before)
+                ASSERT_EQ(window.row(row)->value(0).toInt(), row);
+            window.park();
+            bool refused = false;
+            for (int row : p.after) {
+                try {
+                    const Row *r = window.row(row);
+                    ASSERT_NE(r, nullptr) << row;
+                    ASSERT_EQ(r->value(0).toInt(), row);
+                    // A record never read before may show what the later run holds.
+                    if (later != Later::Changed || row != p.records / 2) {
+                        ASSERT_EQ(r->value(1).toByteArray(),
+                                  QByteArray(p.width, char('a' + row % 26)));
+                    }
+                } catch (const Error &e) {
+                    EXPECT_EQ(e.message(), QString::fromLatin1(kResultChanged));
+                    refused = true;
+                }
+            }
+            EXPECT_GE(feed.starts, 2) << "the pattern runs the statement again";
+            // Rotated records are met at once; a changed record only where
+            // the pattern reads it again.
+            if (later == Later::Rotated) {
+                EXPECT_TRUE(refused);
+            }
+            if (later == Later::Same) {
+                EXPECT_FALSE(refused);
+            }
+        }
+}
+
+TEST(RowWindow, AStatementRunOnceIsReadOnceAndKeptWhole) {
+    for (const Rerun &p : reruns()) {
+        SCOPED_TRACE(p.name);
+        auto owned = std::make_unique<FakeFeed>(p.records, false, p.width);
+        FakeFeed &feed = *owned;
+        feed.onceOnly = true;
+        RowWindow window(std::move(owned));
+        for (int row : p.before)
+            ASSERT_EQ(window.row(row)->value(0).toInt(), row);
+        window.park();
+        EXPECT_FALSE(window.streaming()) << "nothing of it holds the database";
+        for (int row : p.after)
+            ASSERT_EQ(window.row(row)->value(0).toInt(), row);
+        EXPECT_EQ(window.readAll(), p.records);
+        EXPECT_EQ(feed.starts, 1);
+        EXPECT_EQ(feed.delivered, p.records);
+        EXPECT_FALSE(window.walkNeedsNewRun());
+    }
+}
+
+TEST(RowWindow, AWalkNeedsANewRunOnlyWhereAPositionalReadingWasInterrupted) {
+    struct Case {
+        const char *name;
+        bool keyed;
+        int width;
+        int readTo;   // rows read before the question
+        bool release; // the stream let go after them
+        bool expected;
+    };
+    const Case cases[] = {
+        {"nothing read", false, 8, -1, false, false},
+        {"stream still open", false, 8, 500, false, false},
+        {"released before the end", false, 8, 500, true, true},
+        {"read to the end", false, 8, 2999, true, false},
+        {"chunks dropped", false, 100 << 10, 1499, false, true},
+        {"keyed, released", true, 8, 500, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RowWindow window(std::make_unique<FakeFeed>(c.width == 8 ? 3000 : 1500, c.keyed, c.width));
+        for (int row = 0; row <= c.readTo; ++row)
+            ASSERT_NE(window.row(row), nullptr);
+        if (c.release)
+            window.park();
+        EXPECT_EQ(window.walkNeedsNewRun(), c.expected);
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -433,6 +434,37 @@ TEST_P(ExecuteSqlTest, TheCountOfALargeResultFollowsItsFirstRows) {
     while (w_->SB->panelText(2).isEmpty())
         ASSERT_TRUE(changes.wait(30000));
     EXPECT_EQ(w_->SB->panelText(2), QStringLiteral("1000000"));
+}
+
+TEST_P(ExecuteSqlTest, AStatementThatChangesDataRunsOnceThoughItsRowsAreCountedAndScrolled) {
+    exec(postgres() ? QStringLiteral("INSERT INTO shelf SELECT g, 'book ' || g, NULL FROM "
+                                     "generate_series(4, 300) g")
+                    : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 4 UNION ALL SELECT g + 1 "
+                                     "FROM s WHERE g < 300) INSERT INTO shelf SELECT g, 'book ' "
+                                     "|| g, NULL FROM s"));
+    script(QStringLiteral("UPDATE shelf SET title = title || '+' RETURNING id, title"));
+    QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
+    QTest::keyClick(w_->CurScript, Qt::Key_F9);
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    // The count comes from the result itself, once the window is idle.
+    while (w_->SB->panelText(2).isEmpty())
+        ASSERT_TRUE(changes.wait(30000));
+    EXPECT_EQ(w_->SB->panelText(2), QStringLiteral("300"));
+    // The user goes to the last record with the keyboard, past the first screenful.
+    auto *grid = w_->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    const QModelIndex last = grid->model()->index(299, 1);
+    EXPECT_EQ(grid->currentIndex().row(), 299);
+    EXPECT_TRUE(grid->model()->data(last).toString().endsWith(u'+'))
+        << grid->model()->data(last).toString().toStdString();
+    w_->CurQuery->close();
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT COUNT(*) FROM shelf WHERE title LIKE '%+'")),
+              QStringLiteral("300"));
+    EXPECT_EQ(scalarVia(QStringLiteral("SELECT COUNT(*) FROM shelf WHERE title LIKE '%++'")),
+              QStringLiteral("0"))
+        << "run once, not again for the count or the scroll";
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),

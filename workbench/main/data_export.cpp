@@ -195,6 +195,9 @@ void TAppBuilder::SaveDataBtnClick() {
         bool controlsOff = false;
         try {
             da::DataSet &set = stillOpen(ds);
+            // The file holds one reading of the result: a reading the grid
+            // had let go of is started anew rather than joined to a second.
+            RunLong([&] { stillOpen(ds).prepareWalk(); });
             set.first();
             StopFlag = false;
             // The progress needs the count. Waiting for it is a long call

@@ -109,6 +109,12 @@ public:
     // when there is none.
     bool locate(const QString &fieldName, const QString &value, LocateOptions options);
 
+    // Before a walk over every record (an export): a result read by
+    // position whose reading was interrupted is read anew from its first
+    // record, so that the walk never joins records of two runs of its
+    // statement. The cursor is then on the first record.
+    void prepareWalk();
+
     // Attached views stop following the cursor until enableControls(); calls nest.
     void disableControls();
     void enableControls();
