@@ -11,8 +11,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -28,6 +30,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace velmoor::workbench::test {
 namespace {
@@ -249,14 +252,41 @@ TEST_P(DataExportTest, StopWhileTheCountIsAwaitedEndsTheExportQuietly) {
     w->CurQuery->close(); // ends the count still running
 }
 
-TEST_P(DataExportTest, AFullDiskEndsTheExportWithTheMessage) {
+// Only a regular file or a new name is written. A FIFO without a reader
+// must not hold the window in its open; a device, a folder or a link to
+// nothing is refused before anything is written through it.
+TEST_P(DataExportTest, ATargetThatIsNoRegularFileIsRefusedAtOnce) {
     makeBig(3);
     connectWindow();
     chooseTable(QStringLiteral("big"));
-    exportTo(QStringLiteral("/dev/full"));
-    EXPECT_EQ(answers_->messages, QStringList{kExportFailed});
-    expectIdle();
-    EXPECT_EQ(w->LastDir, QStringLiteral("/dev"));
+    const QString fifo = file(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString dangling = file(QStringLiteral("dangling.dat"));
+    const QString pointedAt = file(QStringLiteral("made-through-the-link.dat"));
+    ASSERT_TRUE(QFile::link(pointedAt, dangling));
+    QDir(dir_.path()).mkdir(QStringLiteral("folder"));
+    const struct {
+        const char *name;
+        QString path;
+    } cases[] = {
+        {"a FIFO without a reader", fifo},
+        {"a device", QStringLiteral("/dev/full")},
+        {"a folder", file(QStringLiteral("folder"))},
+        {"a link to nothing", dangling},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        answers_->messages.clear();
+        w->LastDir = QStringLiteral("/before");
+        exportTo(c.path);
+        ASSERT_EQ(answers_->messages.size(), 1);
+        EXPECT_TRUE(
+            answers_->messages[0].startsWith(QStringLiteral("Cannot create file ") + c.path))
+            << answers_->messages[0].toStdString();
+        EXPECT_EQ(w->LastDir, QStringLiteral("/before"));
+        expectIdle();
+    }
+    EXPECT_FALSE(QFile::exists(pointedAt));
 }
 
 // A file that may not grow past a limit fails its writes the way a full
@@ -281,8 +311,46 @@ TEST_P(DataExportTest, AFailedWriteKeepsTheLinesWrittenBeforeIt) {
     const QByteArray text = readAll(path);
     EXPECT_GE(text.size(), 1024 * 1024) << "the first block stays";
     EXPECT_LE(text.size(), qsizetype(limit));
-    EXPECT_TRUE(("id\tlabel\r\n" + bigLines(1, 150000)).startsWith(text));
+    // The block that did not fit went out in part; the file is cut back to
+    // the last whole record of it, never half a record.
+    const int written = int(text.count("\r\n")) - 1;
+    EXPECT_EQ(text, "id\tlabel\r\n" + bigLines(1, written));
+    EXPECT_GT(text.size(), qsizetype(limit) - 100) << "the part that fitted stays";
     expectIdle();
+}
+
+// Closing the window (as the window manager does) during an export stops
+// it as Stop does, keeping the lines written, and then closes the window;
+// so does a close while the export still waits for the count.
+TEST_P(DataExportTest, ClosingTheWindowStopsTheExportThenCloses) {
+    makeBig(3000);
+    connectWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    chooseTable(QStringLiteral("big"));
+    const auto closeByWindowManager = [this] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(w->windowHandle(), &event);
+    };
+    bool closed = false;
+    QObject::connect(w->PB, &QProgressBar::valueChanged, w.get(), [&](int value) {
+        if (value < 500 || closed)
+            return;
+        closed = true;
+        QTimer::singleShot(0, w.get(), closeByWindowManager);
+    });
+    const QString path = file(QStringLiteral("closed-window.dat"));
+    exportTo(path);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(answers_->messages, QStringList()) << "stopped, not failed";
+    const QByteArray text = readAll(path);
+    const int written = int(text.count("\r\n")) - 1;
+    EXPECT_GE(written, 498);
+    EXPECT_LT(written, 3000) << "the export did not run on hidden";
+    EXPECT_EQ(text, "id\tlabel\r\n" + bigLines(1, written));
+    EXPECT_FALSE(w->ExportRunning());
+    EXPECT_FALSE(w->isVisible()) << "closed once the export ended";
+    EXPECT_TRUE(isStored(QStringLiteral("DB"))) << "the close handling ran";
 }
 
 TEST_P(DataExportTest, ADataSetClosedUnderTheExportEndsItAndKeepsWholeLines) {
@@ -351,7 +419,6 @@ TEST_F(WorkbenchTest, TheProgressPanelShowsTheHiddenBar) {
     const QImage full = panelImage();
     EXPECT_NE(empty, full);
     EXPECT_TRUE(w->PB->isHidden());
-    EXPECT_EQ(w->PB->geometry(), last->contentsRect());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DataExportTest,

@@ -6,8 +6,11 @@
 
 namespace velmoor::workbench {
 
-InputGate::InputGate(QWidget *window, QWidget *open, std::function<void()> onStop)
-    : window_(window), open_(open), onStop_(std::move(onStop)) {
+InputGate::InputGate(QWidget *window, QWidget *open, std::function<void()> onStop,
+                     std::function<void()> onClose)
+    : window_(window), open_(open), onStop_(std::move(onStop)), onClose_(std::move(onClose)) {
+    if (!onClose_)
+        onClose_ = onStop_;
     qApp->installEventFilter(this);
 }
 
@@ -22,7 +25,18 @@ bool InputGate::inside(const QObject *watched, const QWidget *widget) const {
     return w == widget || widget->isAncestorOf(w);
 }
 
+bool InputGate::inDialog(const QObject *watched) const {
+    if (!watched->isWidgetType())
+        return false;
+    const QWidget *dialog = QApplication::activeModalWidget();
+    return dialog && dialog != window_ && inside(watched, dialog);
+}
+
 bool InputGate::eventFilter(QObject *watched, QEvent *event) {
+    // The dialog's keys, clicks and shortcuts are its own; the window
+    // under it is blocked by the dialog itself.
+    if (inDialog(watched))
+        return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         // Taken as the focus widget's own key, so that no menu command's
@@ -45,8 +59,8 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
             return false;
         // The window stays until the work has ended; closing asks it to stop.
         event->ignore();
-        if (onStop_)
-            onStop_();
+        if (onClose_)
+            onClose_();
         return true;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && onStop_ &&

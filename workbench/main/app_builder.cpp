@@ -57,6 +57,10 @@ void TAppBuilder::showEvent(QShowEvent *event) {
 }
 
 void TAppBuilder::closeEvent(QCloseEvent *event) {
+    if (CloseAfterExport()) {
+        event->ignore();
+        return;
+    }
     if (!closed_) {
         closed_ = true;
         Guarded([this] { FormClose(); });
@@ -65,11 +69,25 @@ void TAppBuilder::closeEvent(QCloseEvent *event) {
 }
 
 void TAppBuilder::done(int result) {
+    if (CloseAfterExport())
+        return;
     if (!closed_) {
         closed_ = true;
         Guarded([this] { FormClose(); });
     }
     QDialog::done(result);
+}
+
+bool TAppBuilder::CloseAfterExport() {
+    // The export runs inside its command's own loop of events: closed
+    // there, the window would vanish while the export went on unseen to the
+    // end. It stops as Stop stops it, and the export closes the window once
+    // it has ended.
+    if (!exportRunning_)
+        return false;
+    closeAfterExport_ = true;
+    StopBtnClick();
+    return true;
 }
 
 namespace {

@@ -285,6 +285,10 @@ private:
 
     // The table browser's export: whether one runs, and the page it shows.
     bool exportRunning_ = false;
+    // The window was closed during the export: it closes once that ends.
+    bool closeAfterExport_ = false;
+    // Closing during an export stops it and defers the close; true then.
+    bool CloseAfterExport();
     // The long call under way, and whether its busy bar shows.
     da::LongCall *longCall_ = nullptr;
     bool busyShown_ = false;

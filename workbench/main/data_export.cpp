@@ -3,6 +3,7 @@
 
 #include "app_builder.h"
 
+#include "export_file.h"
 #include "export_progress.h"
 #include "kit/dialogs.h"
 #include "kit/status_panels.h"
@@ -15,13 +16,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
 
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -33,76 +32,6 @@ constexpr int kSavingPanel = 4;
 constexpr int kProgressPanel = 5;
 // Index of "Data files (*.dat)" in the save dialog's filter list.
 constexpr int kDataFilter = 4;
-// Lines are gathered and written in blocks of about this size.
-constexpr qsizetype kWriteBlock = qsizetype(1) << 20;
-
-// The export file. Lines are gathered in memory and written in blocks; only
-// whole lines are ever written, so that a failure in the middle of a record
-// leaves the file with the lines before it.
-class ExportFile {
-public:
-    explicit ExportFile(const QString &path) : file_(path) {
-        // Created anew, an existing file replaced; unbuffered, since the
-        // lines come in blocks already.
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw da::Error(QStringLiteral("Cannot create file ") + path + QStringLiteral(": ") +
-                            file_.errorString());
-        reserve(kWriteBlock + kWriteBlock / 4);
-    }
-
-    // A plain copy into room kept ahead: this runs for every value of
-    // millions of records.
-    void append(QByteArrayView bytes) {
-        if (used_ + bytes.size() > room_)
-            reserve(2 * (used_ + bytes.size()));
-        if (!bytes.isEmpty())
-            std::memcpy(data_ + used_, bytes.data(), size_t(bytes.size()));
-        used_ += bytes.size();
-    }
-    void append(char c) { append(QByteArrayView(&c, 1)); }
-    // Ends the line (CR LF) and counts it as whole.
-    void endLine() {
-        append(QByteArrayView("\r\n", 2));
-        whole_ = used_;
-        if (whole_ >= kWriteBlock)
-            writeWhole();
-    }
-    // Drops a line begun and not ended, then writes the rest.
-    void finish() {
-        used_ = whole_;
-        writeWhole();
-    }
-    // Closes the file; a failure is reported as an error text, empty when none.
-    QString close() {
-        file_.close();
-        return file_.error() == QFileDevice::NoError ? QString() : file_.errorString();
-    }
-
-private:
-    void reserve(qsizetype room) {
-        buffer_.resize(room);
-        data_ = buffer_.data();
-        room_ = room;
-    }
-    void writeWhole() {
-        const qint64 written = file_.write(data_, whole_);
-        if (written != whole_)
-            throw da::Error(QStringLiteral("Cannot write to ") + file_.fileName() +
-                            QStringLiteral(": ") + file_.errorString());
-        // The start of a line not yet ended moves to the front.
-        std::memmove(data_, data_ + whole_, size_t(used_ - whole_));
-        used_ -= whole_;
-        whole_ = 0;
-    }
-
-    QFile file_;
-    QByteArray buffer_;
-    char *data_ = nullptr;
-    qsizetype room_ = 0;
-    qsizetype used_ = 0;  // bytes of buffer_ in use
-    qsizetype whole_ = 0; // of them, the bytes that make whole lines
-};
-
 // Binary fields go out as their raw bytes; the text conversion of every
 // other field is the layer's, as UTF-8.
 bool isBinary(da::FieldType type) {
@@ -275,7 +204,9 @@ void TAppBuilder::SaveDataBtnClick() {
     }
     // The clean-up ran; a file that could not be closed is still reported.
     if (!closeError.isEmpty())
-        throw da::Error(closeError);
+        dialogs().message(this, closeError);
+    if (std::exchange(closeAfterExport_, false))
+        close();
 }
 
 // The export polls the flag between records; a long call is cancelled.

@@ -32,8 +32,14 @@ void TAppBuilder::RunLong(const std::function<void()> &work) {
         return;
     }
     da::LongCall call([this](da::LongCall &c) { PumpLong(c); });
-    // Every way to stop ends in Stop's own command.
-    InputGate gate(this, StopBtn, [this] { StopBtnClick(); });
+    // Every way to stop ends in Stop's own command; a close during an
+    // export also closes the window once the export has ended.
+    InputGate gate(
+        this, StopBtn, [this] { StopBtnClick(); },
+        [this] {
+            if (!CloseAfterExport())
+                StopBtnClick();
+        });
     longCall_ = &call;
     busyShown_ = false;
     struct Restore {
