@@ -86,28 +86,36 @@ QString QtDialogs::inputText(QWidget *parent, const QString &caption, const QStr
     return ok ? text : defaultText;
 }
 
-std::optional<LoginAnswer> QtDialogs::login(const QString &databaseName, const QString &userName) {
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Database Login"));
-    auto *form = new QFormLayout(&dialog);
-    auto *user = new QLineEdit(userName, &dialog);
-    auto *password = new QLineEdit(&dialog);
+std::unique_ptr<QDialog> makeLoginDialog(const QString &databaseName, const QString &userName) {
+    auto dialog = std::make_unique<QDialog>();
+    dialog->setWindowTitle(QStringLiteral("Database Login"));
+    auto *form = new QFormLayout(dialog.get());
+    auto *user = new QLineEdit(userName, dialog.get());
+    user->setObjectName(QStringLiteral("UserName"));
+    auto *password = new QLineEdit(dialog.get());
+    password->setObjectName(QStringLiteral("Password"));
     password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("Database:"), new QLineEdit(databaseName, &dialog));
+    form->addRow(QStringLiteral("Database:"), new QLineEdit(databaseName, dialog.get()));
     form->itemAt(0, QFormLayout::FieldRole)->widget()->setEnabled(false);
     form->addRow(QStringLiteral("User Name:"), user);
     form->addRow(QStringLiteral("Password:"), password);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     if (userName.isEmpty())
         user->setFocus();
     else
         password->setFocus();
-    if (dialog.exec() != QDialog::Accepted)
+    return dialog;
+}
+
+std::optional<LoginAnswer> QtDialogs::login(const QString &databaseName, const QString &userName) {
+    const std::unique_ptr<QDialog> dialog = makeLoginDialog(databaseName, userName);
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    return LoginAnswer{user->text(), password->text()};
+    return LoginAnswer{dialog->findChild<QLineEdit *>(QStringLiteral("UserName"))->text(),
+                       dialog->findChild<QLineEdit *>(QStringLiteral("Password"))->text()};
 }
 
 int QtDialogs::execDialog(QDialog &dialog) {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace velmoor::workbench {
 
 class QtDialogs final : public Dialogs {
@@ -19,6 +21,10 @@ public:
     std::optional<LoginAnswer> login(const QString &databaseName, const QString &userName) override;
     int execDialog(QDialog &dialog) override;
 };
+
+// The login prompt's dialog: the database's name, the user name offered,
+// and the password; its line edits are named "UserName" and "Password".
+std::unique_ptr<QDialog> makeLoginDialog(const QString &databaseName, const QString &userName);
 
 // "All files (*.*)|*.*|SQL files (*.sql)|*.sql" as Qt's name filters
 // ("All files (*.*) (*)", "SQL files (*.sql) (*.sql)").

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
 
 #include <algorithm>
 
@@ -29,9 +31,19 @@ void TAppBuilder::SBDrawPanel(QPainter &painter, int panel, const QRect &rect) {
         DrawBusyBar(painter, rect);
         return;
     }
-    // PB itself stays hidden; its image is what the panel shows.
-    PB->setGeometry(rect);
-    PB->render(&painter, rect.topLeft());
+    // PB itself stays hidden; the panel shows the bar its values make,
+    // drawn by the style as PB would draw itself. Laying out or rendering
+    // the widget here would post it events that paint the panel again, and
+    // an idle window would repaint itself for ever.
+    QStyleOptionProgressBar option;
+    option.initFrom(PB);
+    option.rect = rect;
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = PB->minimum();
+    option.maximum = PB->maximum();
+    option.progress = PB->value();
+    option.textVisible = false;
+    PB->style()->drawControl(QStyle::CE_ProgressBar, &option, &painter, PB);
 }
 
 ExportProgress::ExportProgress(QProgressBar *bar, QWidget *statusBar, int steps, int width)
