@@ -9,6 +9,7 @@
 #include "velmoor/dataaccess/wait_cursor.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -102,6 +103,58 @@ TEST_P(Views, MemoShowsAndPostsOneFieldOfTheCurrentRecord) {
     memo.setDataSource(&source);
     EXPECT_EQ(memo.toPlainText(), QStringLiteral("line one\nline two"));
     EXPECT_TRUE(memo.isReadOnly());
+}
+
+// A value of megabytes shows its first part at once, never as empty, and
+// the rest part by part as the user scrolls to the end; while part is
+// missing, nothing can be posted that would cut the value.
+TEST_P(Views, ALargeMemoShowsAPartAtOnceAndTheRestAsTheUserScrollsToTheEnd) {
+    struct Case {
+        const char *name;
+        QString value;
+        QPlainTextEdit::LineWrapMode wrap;
+        bool acrossBar; // scrolled by the horizontal bar, else by the memo's End key
+    };
+    QString lines;
+    for (int i = 0; lines.size() < 3 * DbMemo::kShownPart; ++i)
+        lines += QStringLiteral("line %1\n").arg(i);
+    // One line, with a character outside the BMP at the first cut.
+    QString oneLine = QString(DbMemo::kShownPart - 1, u'a') + QString::fromUtf8("\xf0\x9f\x93\x9a");
+    oneLine += QString(DbMemo::kShownPart + 100, u'b');
+    const std::vector<Case> cases = {
+        {"many short lines, wrapped", lines, QPlainTextEdit::WidgetWidth, false},
+        {"a single long line, unwrapped", oneLine, QPlainTextEdit::NoWrap, true},
+    };
+    books.open();
+    DbMemo memo;
+    memo.resize(300, 200);
+    memo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
+    memo.setDataSource(&source);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        books.first();
+        books.setFieldValue(books.currentRow(), books.findField(QStringLiteral("notes"))->index(),
+                            c.value);
+        memo.setLineWrapMode(c.wrap);
+        memo.setDataField(QStringLiteral("notes"));
+        EXPECT_FALSE(memo.toPlainText().isEmpty());
+        EXPECT_LE(memo.toPlainText().size(), DbMemo::kShownPart);
+        EXPECT_TRUE(c.value.startsWith(memo.toPlainText()));
+        EXPECT_TRUE(memo.partShown());
+        EXPECT_TRUE(memo.isReadOnly());
+        for (int i = 0; i < 10 && memo.partShown(); ++i) {
+            if (c.acrossBar)
+                QTest::keyClick(memo.horizontalScrollBar(), Qt::Key_End);
+            else
+                QTest::keyClick(&memo, Qt::Key_End);
+        }
+        EXPECT_FALSE(memo.partShown());
+        EXPECT_TRUE(memo.toPlainText() == c.value) << "the whole value, in order";
+        EXPECT_FALSE(memo.isReadOnly()) << "whole again, it can be edited";
+        EXPECT_FALSE(memo.document()->isUndoAvailable());
+        memo.setDataField(QString());
+    }
 }
 
 VELMOOR_BOTH_DATABASES(Views);

@@ -5,11 +5,29 @@
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/wait_cursor.h"
 
+#include <QScrollBar>
+#include <QTextCursor>
+
 namespace velmoor::da {
+
+namespace {
+
+// Where to cut text near at so that no surrogate pair is split.
+qsizetype cutAt(const QString &text, qsizetype at) {
+    if (at >= text.size())
+        return text.size();
+    return text.at(at - 1).isHighSurrogate() ? at - 1 : at;
+}
+
+} // namespace
 
 DbMemo::DbMemo(QWidget *parent) : QPlainTextEdit(parent) {
     installWaitCursor();
     setReadOnly(true);
+    // Reaching the end either way (scrolling, Ctrl+End, the caret walking
+    // down) brings the next part of a long value.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DbMemo::showMoreAtEnd);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &DbMemo::showMoreAtEnd);
 }
 
 void DbMemo::setDataSource(DataSource *source) {
@@ -43,11 +61,44 @@ void DbMemo::reload() {
     } catch (const Error &) {
         text.clear(); // the data set cannot be read now; show nothing
     }
+    modifiable_ = f && ds->canModify();
+    setShown(text);
+}
+
+void DbMemo::setShown(const QString &text) {
+    const qsizetype cut = cutAt(text, kShownPart);
+    rest_ = text.mid(cut);
     loading_ = true;
-    setReadOnly(!f || !ds->canModify());
-    setPlainText(text);
+    setReadOnly(!modifiable_ || partShown());
+    setPlainText(cut < text.size() ? text.left(cut) : text);
     document()->setModified(false);
     loading_ = false;
+}
+
+void DbMemo::showMoreAtEnd() {
+    if (loading_ || !partShown())
+        return;
+    const QScrollBar *down = verticalScrollBar();
+    const QScrollBar *across = horizontalScrollBar();
+    const bool atEnd = (down->maximum() > 0 && down->value() == down->maximum()) ||
+                       (across->maximum() > 0 && across->value() == across->maximum());
+    if (!atEnd)
+        return;
+    const qsizetype cut = cutAt(rest_, kShownPart);
+    const QString part = rest_.left(cut);
+    rest_.remove(0, cut);
+    loading_ = true;
+    // Kept out of the undo history: it is not the user's edit.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(part);
+    document()->setUndoRedoEnabled(true);
+    document()->setModified(false);
+    setReadOnly(!modifiable_ || partShown());
+    loading_ = false;
+    if (rest_.isEmpty())
+        rest_.squeeze();
 }
 
 void DbMemo::post() {

@@ -13,6 +13,13 @@ class DataSource;
 // A data-aware memo: shows one field of the current record of its data
 // source's data set; where the data set can be modified, an edit is posted
 // when the memo loses focus.
+//
+// A value of many megabytes would take the window for a minute to lay out
+// (and a long enough line is beyond what a text layout can measure, so it
+// showed as empty): the memo shows a bounded first part at once and the
+// next part each time the user scrolls to the end of what it shows. While
+// part of a value is missing, the memo is read-only: posting the part
+// would cut the value.
 class DbMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -27,6 +34,11 @@ public:
     // when the database refuses it.
     void post();
 
+    // The most characters shown at once, and added by each scroll to the end.
+    static constexpr qsizetype kShownPart = 256 * 1024;
+    // Whether part of the field's value is not shown yet.
+    bool partShown() const { return !rest_.isEmpty(); }
+
 signals:
     // Posting on leaving the memo failed: the database's own message. The
     // text stays, so the user can try again.
@@ -38,12 +50,17 @@ protected:
 private:
     void onDataChange(DataChange change);
     void reload();
+    // Adds the next part of the value when the view is at its end.
+    void showMoreAtEnd();
+    void setShown(const QString &text);
 
     QPointer<DataSource> source_;
     QString field_;
     QMetaObject::Connection connection_;
     QMetaObject::Connection setConnection_;
     bool loading_ = false;
+    QString rest_; // the value beyond what is shown
+    bool modifiable_ = false;
 };
 
 } // namespace velmoor::da
