@@ -143,6 +143,23 @@ void checkDataSourceName(const QString &alias, const QString &dsn) {
                         .arg(alias, dsn));
 }
 
+// A user name or password that needs braces in the connection string goes
+// only to a driver known to read them: another driver ends the value at its
+// first ';' and takes the rest as entries of its own (another database
+// file, another driver). Refused before the driver sees it.
+void checkOdbcLogin(const QString &alias, const QString &dsn, const QString &user,
+                    const QString &password) {
+    const auto braced = [](const QString &value) {
+        return detail::connectionValue(value) != value;
+    };
+    if ((!braced(user) && !braced(password)) || detail::odbcDriverTakesBraces(dsn))
+        return;
+    throw Error(QStringLiteral("Alias %1: the ODBC driver of data source %2 cannot take a %3 "
+                               "holding ';', '{', '}', '=' or blanks at either end")
+                    .arg(alias, dsn,
+                         braced(user) ? QStringLiteral("user name") : QStringLiteral("password")));
+}
+
 } // namespace
 
 Database::Database(Session &session, const QString &aliasName)
@@ -277,6 +294,7 @@ void Database::setConnected(bool on) {
             throw Error(
                 QStringLiteral("Alias %1 names no ODBC data source (DSN)").arg(d_->aliasName));
         checkDataSourceName(d_->aliasName, dsn);
+        checkOdbcLogin(d_->aliasName, dsn, user, QString());
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), d_->connectionName);
         // Qt writes the name and the login into the connection string as
         // they come: braced here where a ';' or a brace would end them early.
@@ -313,9 +331,17 @@ void Database::setConnected(bool on) {
             throw Error(QStringLiteral("Login to %1 cancelled").arg(d_->aliasName));
         }
         // This overload hands the password to the driver without keeping it.
-        if (d_->kind == DatabaseKind::ODBC)
+        if (d_->kind == DatabaseKind::ODBC) {
+            try {
+                checkOdbcLogin(d_->aliasName, dsn, user, password);
+            } catch (const Error &) {
+                password.fill(u'\0');
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(d_->connectionName);
+                throw;
+            }
             ok = db.open(detail::connectionValue(user), detail::connectionValue(password));
-        else
+        } else
             ok = db.open(user, password);
     }
     if (ok && d_->kind == DatabaseKind::ODBC) {

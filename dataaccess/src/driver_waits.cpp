@@ -1,8 +1,16 @@
 #include "driver_waits.h"
 
+#include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/long_call.h"
 
+#include <sql.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <poll.h>
+#include <thread>
 
 namespace velmoor::da::detail {
 
@@ -76,6 +84,49 @@ void awaitPostgres(PGconn *conn) {
             return; // the same
         call->pump();
     }
+}
+
+void awaitOdbc(void *statement, const std::function<void()> &work) {
+    LongCall *call = LongCall::current();
+    // Inside the pump the databases are not used; a statement reached from
+    // there runs as it always did.
+    if (!call || LongCall::pumping()) {
+        work();
+        return;
+    }
+    // A cancelled call stops every statement started later in it.
+    if (call->cancelled())
+        throw Error(QStringLiteral("The statement was stopped"));
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr error;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        finished.notify_one();
+    });
+    bool cancelSent = false;
+    std::unique_lock<std::mutex> lock(mutex);
+    while (
+        !finished.wait_for(lock, std::chrono::milliseconds(kSocketWaitMs), [&] { return done; })) {
+        lock.unlock();
+        call->pump();
+        if (call->cancelled() && !cancelSent) {
+            SQLCancel(static_cast<SQLHSTMT>(statement));
+            cancelSent = true; // the driver fails the statement in its words
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 } // namespace velmoor::da::detail

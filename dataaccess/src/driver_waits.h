@@ -3,6 +3,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace velmoor::da::detail {
 
 // Lets a long call (velmoor/dataaccess/long_call.h) watch and stop the
@@ -17,5 +19,14 @@ void watchSqlite(sqlite3 *handle);
 // pump meanwhile and sending its cancel to the server. Without a long call
 // it returns at once and PQgetResult blocks as it always did.
 void awaitPostgres(PGconn *conn);
+
+// Runs work, which waits on the ODBC statement (an SQLHSTMT: executing it,
+// fetching its rows), so that the open long call watches it. ODBC has no
+// wait to hook into and few drivers execute asynchronously, so the work
+// runs on a thread of its own while this thread runs the pump, and a
+// cancel reaches the driver as SQLCancel, which ODBC allows from another
+// thread; the work then fails with the driver's message. An exception of
+// the work is raised here. Without a long call the work runs here at once.
+void awaitOdbc(void *statement, const std::function<void()> &work);
 
 } // namespace velmoor::da::detail

@@ -6,6 +6,7 @@
 #include "paradox_vtab.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
+#include "velmoor/dataaccess/long_call.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,6 +90,14 @@ QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &
     names.clear();
     const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : files) {
+        // A folder of thousands of tables takes a while: a long call around
+        // the connect keeps the window painting and can stop it here.
+        if (LongCall *call = LongCall::current()) {
+            call->pump();
+            if (call->cancelled())
+                return QStringLiteral("Connecting to folder %1 was stopped")
+                    .arg(QDir::toNativeSeparators(dir.absolutePath()));
+        }
         const QString statement = tableStatement(quoted(name), dir.absoluteFilePath(name));
         if (statement.isEmpty())
             continue;

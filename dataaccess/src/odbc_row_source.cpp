@@ -1,5 +1,6 @@
 #include "column_types.h"
 #include "driver_handles.h"
+#include "driver_waits.h"
 #include "odbc_api.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
@@ -72,23 +73,32 @@ public:
     }
     ~OdbcRows() override { release(); }
 
+    // Reading and skipping wait on the driver as executing does: a long
+    // call watches the whole stretch (see awaitOdbc).
     bool read(RowChunk &chunk, int max, qint64 byteLimit) override {
-        for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
-            if (!fetch())
-                return false;
-            chunk.beginRow();
-            for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(fetch_.size()); ++i)
-                addValue(chunk, i);
-        }
-        return true;
+        bool more = true;
+        awaitOdbc(stmt_, [&] {
+            for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
+                if (!fetch()) {
+                    more = false;
+                    return;
+                }
+                chunk.beginRow();
+                for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(fetch_.size()); ++i)
+                    addValue(chunk, i);
+            }
+        });
+        return more;
     }
 
     bool skip(qint64 rows) override {
+        bool more = true;
         // The records are stepped over without their values being taken.
-        for (qint64 i = 0; i < rows; ++i)
-            if (!fetch())
-                return false;
-        return true;
+        awaitOdbc(stmt_, [&] {
+            for (qint64 i = 0; i < rows && more; ++i)
+                more = fetch();
+        });
+        return more;
     }
 
 private:
@@ -107,6 +117,10 @@ private:
     }
 
     void run(const QString &sql, const QVariantList &values) {
+        awaitOdbc(stmt_, [&] { execute(sql, values); });
+    }
+
+    void execute(const QString &sql, const QVariantList &values) {
         SQLRETURN rc;
         if (values.isEmpty()) {
             rc = SQLExecDirectW(stmt_, const_cast<SQLWCHAR *>(odbcText(sql)), SQL_NTS);

@@ -52,13 +52,15 @@ void addSources(SQLHENV env, SQLUSMALLINT first, QStringList &names) {
     }
 }
 
-// The entries of one section of odbc.ini as the driver manager reads them
-// (the user's file, then the system's); the key list when key is null.
-QByteArray profileString(const QByteArray &section, const char *key) {
+// The entries of one section of odbc.ini (or odbcinst.ini) as the driver
+// manager reads them (the user's file, then the system's); the key list
+// when key is null.
+QByteArray profileString(const QByteArray &section, const char *key,
+                         const char *file = "odbc.ini") {
     QByteArray buffer(4096, '\0');
     for (;;) {
         const int length = SQLGetPrivateProfileString(section.constData(), key, "", buffer.data(),
-                                                      int(buffer.size()), "odbc.ini");
+                                                      int(buffer.size()), file);
         // A full buffer may mean a cut answer: ask again with more room.
         if (length < 0)
             return {};
@@ -111,6 +113,21 @@ QList<QPair<QString, QString>> odbcDataSourceEntries(const QString &dsn) {
         entries << qMakePair(name, QString::fromUtf8(profileString(section, key.constData())));
     }
     return entries;
+}
+
+bool odbcDriverTakesBraces(const QString &dsn) {
+    // The data source names its driver by the library's path or by an
+    // entry of odbcinst.ini that holds the path.
+    QByteArray driver = profileString(dsn.toUtf8(), "Driver").trimmed();
+    if (!driver.contains('/')) {
+        const QByteArray installed = profileString(driver, "Driver", "odbcinst.ini").trimmed();
+        if (!installed.isEmpty())
+            driver = installed;
+    }
+    const QByteArray library = driver.mid(driver.lastIndexOf('/') + 1).toLower();
+    // psqlODBC reads a braced value whole, "}}" as a brace; the SQLite
+    // driver, for one, ends a value at the first ';' whatever the braces.
+    return library.startsWith("psqlodbc");
 }
 
 } // namespace velmoor::da::detail

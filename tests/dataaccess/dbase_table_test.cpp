@@ -2,7 +2,10 @@
 // itself, in a temporary folder.
 #include "local_table_fixture.h"
 
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
 #include <QDir>
@@ -467,6 +470,29 @@ TEST_F(DbaseTables, ReopeningShowsFieldsChangedSince) {
     table.open();
     EXPECT_EQ(table.fieldNames(), QStringList{QStringLiteral("ONLY")});
     EXPECT_EQ(column(table, QStringLiteral("ONLY")), QStringList{QStringLiteral("new")});
+}
+
+// Connecting a folder of many tables is watched by a long call: the pump
+// runs between two tables, and Stop ends the connect with a clear message,
+// leaving nothing connected.
+TEST_F(DbaseTables, AFolderConnectRunsThePumpAndStops) {
+    const QString first = makeNumbers(QStringLiteral("t0000.dbf"), 3);
+    for (int i = 1; i < 100; ++i)
+        ASSERT_TRUE(QFile::copy(
+            first, dir.filePath(QStringLiteral("t%1.dbf").arg(i, 4, 10, QLatin1Char('0')))));
+    AliasFolder aliases;
+    aliases.write(QStringLiteral("[many]\nTYPE=STANDARD\nPATH=%1\n").arg(dir.path()));
+    int pumps = 0;
+    const QString message = errorOf([&] {
+        LongCall call([&](LongCall &c) {
+            ++pumps;
+            c.cancel();
+        });
+        Session::defaultSession().openDatabase(QStringLiteral("many"));
+    });
+    EXPECT_EQ(pumps, 1);
+    EXPECT_TRUE(message.contains(QStringLiteral("was stopped"))) << message.toStdString();
+    EXPECT_FALSE(Session::defaultSession().findDatabase(QStringLiteral("many"))->connected());
 }
 
 } // namespace

@@ -60,6 +60,30 @@ TEST(OdbcAliases, AFileAliasWithoutADataSourceFailsClearly) {
     EXPECT_FALSE(session.findDatabase(QStringLiteral("b"))->connected());
 }
 
+// The SQLite driver ends a value at its first ';' whatever the braces: a
+// user name that needs them would name another database file, which the
+// driver creates. Refused before the driver sees it; a plain one connects.
+TEST(OdbcAliases, AUserNameTheDriverCannotTakeBracedIsRefused) {
+    const QString driver = OdbcSetup::instance().sqliteDriver();
+    if (driver.isEmpty())
+        GTEST_SKIP() << kNoOdbcSqlite;
+    AliasFolder aliases;
+    OdbcSources sources;
+    const QString dsn = uniqueDataSourceName();
+    const QString other = aliases.path(QStringLiteral("other.db"));
+    sources.user(QStringLiteral("[%1]\nDriver=%2\nDatabase=%3\n")
+                     .arg(dsn, driver, aliases.path(QStringLiteral("main.db"))));
+    aliases.write(QStringLiteral("[hostile]\nTYPE=ODBC\nDSN=%1\nUSER NAME=}};Database=%2\n\n"
+                                 "[plain]\nTYPE=ODBC\nDSN=%1\nUSER NAME=reader\n")
+                      .arg(dsn, other));
+    Session &session = Session::defaultSession();
+    const QString refused = errorOf([&] { session.openDatabase(QStringLiteral("hostile")); });
+    EXPECT_TRUE(refused.contains(QStringLiteral("cannot take a user name")))
+        << refused.toStdString();
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_TRUE(session.openDatabase(QStringLiteral("plain")).connected());
+}
+
 class OdbcConnect : public OdbcBoth {};
 
 // A file alias of TYPE=ODBC and the bare data source reach the same database.

@@ -2,6 +2,7 @@
 
 #include "velmoor/dataaccess/data_set.h"
 #include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
@@ -9,6 +10,8 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace velmoor::da::test {
 namespace {
@@ -257,6 +260,58 @@ TEST_P(OdbcData, ExportWalkWithFieldUtf8) {
     numbers.enableControls();
     EXPECT_EQ(rows, 1000);
     EXPECT_EQ(sum, 1000 * 1001 / 2);
+}
+
+// A long call watches ODBC statements as it does the native drivers':
+// the pump runs while the driver works (executing, or stepping far into a
+// result), Stop reaches the driver as its cancel, and the connection takes
+// the next statement at once.
+TEST_P(OdbcData, StopEndsAStatementAndAJumpFarIntoTheResult) {
+    const QString endless =
+        isPostgres() ? QStringLiteral("SELECT pg_sleep(600)")
+                     : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                      "FROM c) SELECT count(*) FROM c");
+    // Its rows come one by one from SQLite's driver, the ninety millionth
+    // far away; psqlODBC reads a whole result at execute, so there the
+    // statement is the wait.
+    const QString huge = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                        "FROM c WHERE x < 100000000) SELECT x FROM c");
+    const QString cancelled = isPostgres()
+                                  ? QStringLiteral("canceling statement due to user request")
+                                  : QStringLiteral("interrupted");
+    Query q;
+    q.setDatabaseName(QStringLiteral("odbcdb"));
+    const auto stopped = [&](const std::function<void()> &work) {
+        int pumps = 0;
+        const QString message = errorOf([&] {
+            LongCall call([&](LongCall &c) {
+                if (++pumps == 3)
+                    c.cancel();
+            });
+            work();
+        });
+        EXPECT_GE(pumps, 3) << "the pump ran while the driver worked";
+        return message;
+    };
+
+    q.setSqlText(endless);
+    const QString statement = stopped([&] { q.open(); });
+    EXPECT_TRUE(statement.contains(cancelled)) << statement.toStdString();
+    EXPECT_FALSE(q.active());
+
+    if (!isPostgres()) {
+        q.setSqlText(huge);
+        q.open();
+        // Stopped inside a fetch, or before the next one the jump needed.
+        const QString jump = stopped([&] { q.moveTo(90000000); });
+        EXPECT_TRUE(jump.contains(cancelled) || jump == QStringLiteral("The statement was stopped"))
+            << jump.toStdString();
+        q.close();
+    }
+
+    q.setSqlText(QStringLiteral("SELECT 41 + 1"));
+    q.open();
+    EXPECT_EQ(q.fieldText(0), QStringLiteral("42"));
 }
 
 VELMOOR_BOTH_DATABASES(OdbcData);

@@ -105,8 +105,14 @@ void TAppBuilder::ConnectBtnClick() {
         try {
             // Everything is read before anything is shown, so that a connect
             // that fails at any step leaves the window exactly as it was.
-            opened = &session.openDatabase(alias);
-            QStringList tables = session.tableNames(alias);
+            // Connecting and reading the catalog may take a while (a
+            // folder of thousands of tables, a server far away): the window
+            // paints meanwhile, and Stop ends what can be stopped.
+            QStringList tables;
+            RunLong([&] {
+                opened = &session.openDatabase(alias);
+                tables = session.tableNames(alias);
+            });
             // SQLite's schema table is no table of the user's: a database
             // without tables leaves the list empty.
             if (opened->kind() == da::DatabaseKind::SQLite)
