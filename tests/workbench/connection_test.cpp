@@ -1,4 +1,5 @@
 // Connecting to an alias and disconnecting again.
+#include "browse_fixture.h"
 #include "server_admin.h"
 #include "workbench_fixture.h"
 
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QToolButton>
 #include <QUuid>
 
@@ -227,6 +229,48 @@ TEST_F(ConnectionTest, TheSessionKeepsTheConnectionForTheNextWindow) {
     w->ConnectBtnClick();
     EXPECT_EQ(w->DB.data(), first);
     EXPECT_TRUE(w->Connected());
+}
+
+// An empty dBASE III table with one text field, written byte by byte.
+QByteArray emptyDbaseTable() {
+    QByteArray header(32, '\0');
+    header[0] = 0x03;      // dBASE III, no memo
+    header[1] = char(124); // last update: 2024-01-01
+    header[2] = header[3] = 1;
+    header[8] = 32 + 32 + 1; // header length: one field and the terminator
+    header[10] = 1 + 10;     // record length: the deletion flag and the field
+    QByteArray field(32, '\0');
+    field.replace(0, 4, "NAME");
+    field[11] = 'C';
+    field[16] = 10;
+    return header + field + "\r\x1a";
+}
+
+// Connecting to a folder of many tables (more than any machine reads in a
+// moment) is a long call: the window paints, the busy bar shows after a
+// moment, and Stop ends the connect, leaving the window unconnected with the
+// reason in a message.
+TEST_F(ConnectionTest, StopEndsALongConnect) {
+    QDir(dir_.path()).mkdir(QStringLiteral("many"));
+    const QByteArray table = emptyDbaseTable();
+    for (int i = 0; i < 3000; ++i) {
+        QFile f(dir_.filePath(QStringLiteral("many/t%1.dbf").arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(table);
+    }
+    writeAliases(QStringLiteral("[Many]\nTYPE=STANDARD\nPATH=%1\n").arg(dir_.filePath("many")));
+    auto w = makeWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    StopWhenBusy user(*w);
+    w->ConnectBtnClick();
+    EXPECT_TRUE(user.stopped());
+    EXPECT_FALSE(w->Connected());
+    EXPECT_EQ(w->TableBox->count(), 0);
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].contains(QStringLiteral("was stopped")))
+        << answers_->messages[0].toStdString();
+    EXPECT_FALSE(w->BusyShown());
 }
 
 TEST_F(PostgresConnectionTest, ConnectsToThePostgresTestServer) {
