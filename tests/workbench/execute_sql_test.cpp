@@ -1,5 +1,6 @@
 // Running a script on an SQL page, against SQLite and the PostgreSQL test
 // server: what reaches the database, and what the page shows afterwards.
+#include "browse_fixture.h"
 #include "server_admin.h"
 #include "workbench_fixture.h"
 
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -465,6 +468,34 @@ TEST_P(ExecuteSqlTest, AStatementThatChangesDataRunsOnceThoughItsRowsAreCountedA
     EXPECT_EQ(scalarVia(QStringLiteral("SELECT COUNT(*) FROM shelf WHERE title LIKE '%++'")),
               QStringLiteral("0"))
         << "run once, not again for the count or the scroll";
+}
+
+// Scrolling to the end of a result of millions of rows reads past all of
+// them: a long call, with the busy bar after a moment, and Stop takes the
+// grid back to the rows it showed.
+TEST_P(ExecuteSqlTest, StopEndsAScrollFarIntoALargeResult) {
+    script(postgres() ? QStringLiteral("SELECT g FROM generate_series(1, 10000000) g")
+                      : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                       "FROM c WHERE x < 10000000) SELECT x FROM c"));
+    w_->ExecuteSQL();
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
+    while (w_->SB->panelText(2).isEmpty())
+        ASSERT_TRUE(changes.wait(60000));
+    auto *grid = w_->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid);
+    QScrollBar *bar = grid->verticalScrollBar();
+    QCoreApplication::processEvents(); // the grid lays out the rows the count added
+    ASSERT_GT(bar->maximum(), 1000000);
+    const int before = bar->value();
+
+    StopWhenBusy user(*w_);
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_TRUE(user.stopped());
+    EXPECT_EQ(bar->value(), before) << "back to the rows shown before";
+    EXPECT_FALSE(w_->BusyShown());
+    EXPECT_EQ(answers_->messages, QStringList());
+    EXPECT_EQ(w_->CurQuery->textAt(0, 0), QStringLiteral("1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),

@@ -2,6 +2,7 @@
 
 #include "app_builder.h"
 #include "data_views.h"
+#include "grid_jumps.h"
 #include "kit/deferred_polish.h"
 #include "kit/highlight_scheme.h"
 #include "kit/image_list.h"
@@ -262,6 +263,7 @@ void SqlPage::buildResultTab(const SettingsStore &settings) {
     named(Splitter, pn::kResultSplitter);
     // Bound to the data source when the page is first shown.
     DBGrid = makeDataGrid(nullptr, Splitter);
+    watchGridJumps(DBGrid, &w_);
     named(DBGrid, pn::kDBGrid);
     DBMemo = makeDataMemo(w_.DS, wordWarp, Splitter);
     named(DBMemo, pn::kDBMemo);

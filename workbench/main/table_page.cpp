@@ -4,6 +4,7 @@
 #include "app_builder.h"
 
 #include "data_views.h"
+#include "grid_jumps.h"
 #include "kit/image_list.h"
 #include "kit/settings_store.h"
 #include "settings_names.h"
@@ -73,6 +74,7 @@ void TAppBuilder::BuildTablePage() {
     auto *splitter = new QSplitter(Qt::Horizontal, TableSheet);
     TableDBMemo = makeDataMemo(DS, true, nullptr);
     TableDBGrid = makeDataGrid(DS, nullptr);
+    watchGridJumps(TableDBGrid, this);
     splitter->addWidget(TableDBGrid);
     splitter->addWidget(TableDBMemo);
     splitter->setStretchFactor(0, 1);

@@ -1,0 +1,18 @@
+// Scrolling a grid far into a large result, watched as a long call.
+#pragma once
+
+class QTableView;
+
+namespace velmoor::workbench {
+
+class TAppBuilder;
+
+// Scrolling far into a large result reads (or steps over) every record on
+// the way. Done while the grid paints, that would hold the window with no
+// way to stop it. So the rows a grid is about to show are read first, as a
+// long call of window (the busy bar after a moment, Stop); a jump stopped
+// or failed takes the grid back to the rows it showed before, which are in
+// memory.
+void watchGridJumps(QTableView *grid, TAppBuilder *window);
+
+} // namespace velmoor::workbench
