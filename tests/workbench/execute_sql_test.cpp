@@ -107,6 +107,21 @@ protected:
         for (int row = 1; row < w_->CurParamGrid->rowCount() && row <= values.size(); ++row)
             w_->CurParamGrid->setCell(1, row, values[row - 1]);
     }
+    // Runs the numbers 1 to n as the page's statement: the rows come at
+    // once, counting them takes a while.
+    void runNumbers(int n) {
+        script(postgres() ? QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(n)
+                          : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + "
+                                           "1 FROM c WHERE x < %1) SELECT x FROM c")
+                                .arg(n));
+        w_->ExecuteSQL();
+    }
+    // Waits until the record count shows in the status bar.
+    void waitForCount() {
+        QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
+        while (w_->SB->panelText(2).isEmpty())
+            ASSERT_TRUE(changes.wait(60000));
+    }
 
     QStringList outcomeLines() const {
         return w_->CurErrors->toPlainText().split(QLatin1Char('\n'));
@@ -424,18 +439,13 @@ TEST_P(ExecuteSqlTest, ALongStatementKeepsTheWindowPaintingTakesOnlyStopAndStopE
 }
 
 TEST_P(ExecuteSqlTest, TheCountOfALargeResultFollowsItsFirstRows) {
-    script(postgres() ? QStringLiteral("SELECT g FROM generate_series(1, 1000000) g")
-                      : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                       "FROM c WHERE x < 1000000) SELECT x FROM c"));
-    w_->ExecuteSQL();
+    runNumbers(1000000);
     ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
     // The first screenful is there; the count is not asked for yet.
     EXPECT_LT(w_->CurQuery->rowsRead(), 1000000);
     EXPECT_EQ(w_->CurQuery->valueAt(0, 0).toString(), QStringLiteral("1"));
     EXPECT_EQ(w_->SB->panelText(2), QString());
-    QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
-    while (w_->SB->panelText(2).isEmpty())
-        ASSERT_TRUE(changes.wait(30000));
+    ASSERT_NO_FATAL_FAILURE(waitForCount());
     EXPECT_EQ(w_->SB->panelText(2), QStringLiteral("1000000"));
 }
 
@@ -474,14 +484,9 @@ TEST_P(ExecuteSqlTest, AStatementThatChangesDataRunsOnceThoughItsRowsAreCountedA
 // them: a long call, with the busy bar after a moment, and Stop takes the
 // grid back to the rows it showed.
 TEST_P(ExecuteSqlTest, StopEndsAScrollFarIntoALargeResult) {
-    script(postgres() ? QStringLiteral("SELECT g FROM generate_series(1, 10000000) g")
-                      : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                       "FROM c WHERE x < 10000000) SELECT x FROM c"));
-    w_->ExecuteSQL();
+    runNumbers(10000000);
     ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
-    QSignalSpy changes(w_->DS, &da::DataSource::dataChange);
-    while (w_->SB->panelText(2).isEmpty())
-        ASSERT_TRUE(changes.wait(60000));
+    ASSERT_NO_FATAL_FAILURE(waitForCount());
     auto *grid = w_->findChild<QTableView *>(QStringLiteral("DBGrid1"));
     ASSERT_TRUE(grid);
     QScrollBar *bar = grid->verticalScrollBar();
