@@ -61,6 +61,20 @@ protected:
             text += QByteArray::number(i) + "\trow " + QByteArray::number(i) + "\r\n";
         return text;
     }
+    // Runs a query on SQL page 1 whose rows come at once and whose count
+    // takes seconds.
+    void runSlowCount() {
+        w->PC->setCurrentIndex(1);
+        w->PCChange();
+        ASSERT_TRUE(w->CurScript);
+        w->CurScript->setText(
+            postgres() ? QStringLiteral("SELECT a * 10000 + b FROM generate_series(0, 9999) a, "
+                                        "generate_series(1, 10000) b")
+                       : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                        "FROM c WHERE x < 100000000) SELECT x FROM c"));
+        w->ExecuteSQL();
+        ASSERT_TRUE(w->CurQuery->active()) << w->CurErrors->toPlainText().toStdString();
+    }
     // The window is back to idle after an export, however it ended.
     void expectIdle() {
         EXPECT_FALSE(w->ExportRunning());
@@ -230,17 +244,7 @@ TEST_P(DataExportTest, StopEndsAtARecordBoundaryAndHoldsTheOtherCommandsMeanwhil
 
 TEST_P(DataExportTest, StopWhileTheCountIsAwaitedEndsTheExportQuietly) {
     connectWindow();
-    w->PC->setCurrentIndex(1);
-    w->PCChange();
-    ASSERT_TRUE(w->CurScript);
-    // Rows come at once; counting them takes seconds.
-    w->CurScript->setText(
-        postgres() ? QStringLiteral("SELECT a * 10000 + b FROM generate_series(0, 9999) a, "
-                                    "generate_series(1, 10000) b")
-                   : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
-                                    "FROM c WHERE x < 100000000) SELECT x FROM c"));
-    w->ExecuteSQL();
-    ASSERT_TRUE(w->CurQuery->active()) << w->CurErrors->toPlainText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(runSlowCount());
     StopWhenBusy user(*w);
     const QString path = file(QStringLiteral("out.txt"));
     exportTo(path);
@@ -351,6 +355,32 @@ TEST_P(DataExportTest, ClosingTheWindowStopsTheExportThenCloses) {
     EXPECT_FALSE(w->ExportRunning());
     EXPECT_FALSE(w->isVisible()) << "closed once the export ended";
     EXPECT_TRUE(isStored(QStringLiteral("DB"))) << "the close handling ran";
+}
+
+TEST_P(DataExportTest, ClosingTheWindowWhileTheCountIsAwaitedStopsThenCloses) {
+    connectWindow();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_NO_FATAL_FAILURE(runSlowCount());
+    // Once the wait shows its busy bar, the window manager closes the window.
+    QTimer look;
+    bool closed = false;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!w->BusyShown())
+            return;
+        look.stop();
+        closed = true;
+        QCloseEvent event;
+        QCoreApplication::sendEvent(w->windowHandle(), &event);
+    });
+    look.start(5);
+    const QString path = file(QStringLiteral("out.txt"));
+    exportTo(path);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answers_->messages, QStringList()) << "stopped, not failed";
+    EXPECT_EQ(readAll(path), QByteArray());
+    EXPECT_FALSE(w->isVisible()) << "closed once the export ended";
+    w->CurQuery->close(); // ends the count still running
 }
 
 TEST_P(DataExportTest, ADataSetClosedUnderTheExportEndsItAndKeepsWholeLines) {
