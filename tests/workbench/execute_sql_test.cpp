@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <functional>
+#include <vector>
+
 namespace velmoor::workbench::test {
 namespace {
 
@@ -494,13 +497,29 @@ TEST_P(ExecuteSqlTest, StopEndsAScrollFarIntoALargeResult) {
     ASSERT_GT(bar->maximum(), 1000000);
     const int before = bar->value();
 
-    StopWhenBusy user(*w_);
-    QTest::keyClick(bar, Qt::Key_End);
-    EXPECT_TRUE(user.stopped());
-    EXPECT_EQ(bar->value(), before) << "back to the rows shown before";
-    EXPECT_FALSE(w_->BusyShown());
-    EXPECT_EQ(answers_->messages, QStringList());
-    EXPECT_EQ(w_->CurQuery->textAt(0, 0), QStringLiteral("1"));
+    // The End key on the bar, then the thumb dragged from the top to the
+    // bottom of the bar and let go there.
+    const std::vector<std::pair<const char *, std::function<void()>>> ways = {
+        {"End key", [&] { QTest::keyClick(bar, Qt::Key_End); }},
+        {"drag",
+         [&] {
+             const int x = bar->width() / 2;
+             QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, bar->width() + 3));
+             QTest::mouseMove(bar, QPoint(x, bar->height() - 2));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, bar->height() - 2));
+         }},
+    };
+    for (const auto &[name, scroll] : ways) {
+        SCOPED_TRACE(name);
+        StopWhenBusy user(*w_);
+        scroll();
+        EXPECT_TRUE(user.stopped());
+        EXPECT_EQ(bar->value(), before) << "back to the rows shown before";
+        EXPECT_FALSE(bar->isSliderDown());
+        EXPECT_FALSE(w_->BusyShown());
+        EXPECT_EQ(answers_->messages, QStringList());
+        EXPECT_EQ(w_->CurQuery->textAt(0, 0), QStringLiteral("1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),

@@ -25,6 +25,10 @@ struct JumpState {
 
 void watchGridJumps(QTableView *grid, TAppBuilder *window) {
     QScrollBar *bar = grid->verticalScrollBar();
+    // A dragged thumb moves the rows once it is let go: followed live, the
+    // first far position would start the long call with the button still
+    // down, and the call keeps the release from the bar.
+    bar->setTracking(false);
     auto state = std::make_shared<JumpState>();
     state->shown = bar->value();
     QPointer<TAppBuilder> owner(window);

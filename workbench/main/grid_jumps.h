@@ -12,7 +12,7 @@ class TAppBuilder;
 // way to stop it. So the rows a grid is about to show are read first, as a
 // long call of window (the busy bar after a moment, Stop); a jump stopped
 // or failed takes the grid back to the rows it showed before, which are in
-// memory.
+// memory. A dragged thumb moves the rows when it is let go.
 void watchGridJumps(QTableView *grid, TAppBuilder *window);
 
 } // namespace velmoor::workbench
