@@ -94,6 +94,9 @@ void awaitOdbc(void *statement, const std::function<void()> &work) {
         work();
         return;
     }
+    // Many short reads in a row (a walk far into a result) wait on no single
+    // one long enough to pump: the pump runs between them when it is due.
+    call->pump();
     // A cancelled call stops every statement started later in it.
     if (call->cancelled())
         throw Error(QStringLiteral("The statement was stopped"));

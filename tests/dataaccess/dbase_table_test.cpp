@@ -477,7 +477,8 @@ TEST_F(DbaseTables, ReopeningShowsFieldsChangedSince) {
 // leaving nothing connected.
 TEST_F(DbaseTables, AFolderConnectRunsThePumpAndStops) {
     const QString first = makeNumbers(QStringLiteral("t0000.dbf"), 3);
-    for (int i = 1; i < 100; ++i)
+    // Enough files that connecting outlasts the pump's interval on a fast machine.
+    for (int i = 1; i < 1500; ++i)
         ASSERT_TRUE(QFile::copy(
             first, dir.filePath(QStringLiteral("t%1.dbf").arg(i, 4, 10, QLatin1Char('0')))));
     AliasFolder aliases;
