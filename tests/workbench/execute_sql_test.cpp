@@ -2,6 +2,7 @@
 // server: what reaches the database, and what the page shows afterwards.
 #include "browse_fixture.h"
 #include "server_admin.h"
+#include "user_input.h"
 #include "workbench_fixture.h"
 
 #include "kit/status_panels.h"
@@ -20,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -76,7 +79,7 @@ protected:
                             "(3, 'Ulysses', 'sea')"));
 
         w_ = makeWindow();
-        w_->show();
+        ASSERT_TRUE(showActive(*w_));
         w_->PC->setCurrentIndex(1);
         w_->ConnectBtnClick();
         ASSERT_TRUE(w_->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
@@ -104,11 +107,14 @@ protected:
             ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
         }
     }
-    // Sets the script (the grid follows it), then the grid's values by row.
+    // Sets the script (the grid follows it), then types the grid's values
+    // by row, each ended with Enter, on the script tab.
     void script(const QString &text, const QStringList &values = {}) {
         w_->CurScript->setText(text);
+        if (!values.isEmpty() && w_->CurPages->currentWidget() != w_->CurScriptSheet)
+            clickTab(*w_->CurPages, w_->CurPages->indexOf(w_->CurScriptSheet));
         for (int row = 1; row < w_->CurParamGrid->rowCount() && row <= values.size(); ++row)
-            w_->CurParamGrid->setCell(1, row, values[row - 1]);
+            enterValue(*w_->CurParamGrid, row, values[row - 1]);
     }
     // Runs the numbers 1 to n as the page's statement: the rows come at
     // once, counting them takes a while.
@@ -308,6 +314,79 @@ TEST_P(ExecuteSqlTest, GridValuesAreBoundByNameLaterRowsWinAndEmptyIsNotNull) {
             row << w_->CurQuery->valueAt(0, field).toString();
         EXPECT_EQ(row, c.row);
     }
+}
+
+// The user types a value and runs at once, without Enter: the value shown
+// in the cell is the one bound, whichever way the statement is run.
+TEST_P(ExecuteSqlTest, AValueStillBeingTypedIsBoundByEveryWayOfRunning) {
+    script(QStringLiteral("SELECT :v AS v FROM shelf WHERE id = 1"));
+    StringGrid &grid = *w_->CurParamGrid;
+    const struct {
+        const char *way;
+        std::function<void()> run;
+    } ways[] = {
+        {"F9", [] { pressKey(Qt::Key_F9); }},
+        {"Alt+E", [] { pressKey(Qt::Key_E, Qt::AltModifier); }},
+        {"the page's button", [this] { QTest::mouseClick(w_->CurExecBtn, Qt::LeftButton); }},
+        {"the menu item", [this] { chooseMenuItem(*w_->MainMenu, *w_->mnSQL, *w_->mnExecute); }},
+    };
+    int n = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        const QString value = QStringLiteral("ab%") + QString::number(++n);
+        clickTab(*w_->CurPages, w_->CurPages->indexOf(w_->CurScriptSheet));
+        typeIntoValueCell(grid, 1, value);
+        way.run();
+        ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(column(0), QStringList{value});
+        EXPECT_EQ(grid.cell(1, 1), value) << "the cell shows what ran";
+    }
+}
+
+// Ctrl+A, then a new statement typed over the selection: no selection is
+// left, so the whole text runs.
+TEST_P(ExecuteSqlTest, AStatementTypedOverASelectionRunsWhole) {
+    script(QStringLiteral("SELECT title FROM shelf WHERE id = 1"));
+    QTest::mouseClick(w_->CurScript->viewport(), Qt::LeftButton);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(w_->CurScript->hasSelectedText());
+    typeKeys(QStringLiteral("SELECT title FROM shelf WHERE id = 2"));
+    pressKey(Qt::Key_F9);
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("Emma")});
+
+    // A selection made with the keys still runs alone.
+    clickTab(*w_->CurPages, w_->CurPages->indexOf(w_->CurScriptSheet));
+    QTest::mouseClick(w_->CurScript->viewport(), Qt::LeftButton);
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral(";"));
+    pressKey(Qt::Key_Return);
+    typeKeys(QStringLiteral("SELECT id FROM shelf WHERE id = 3"));
+    pressKey(Qt::Key_Home, Qt::ShiftModifier);
+    pressKey(Qt::Key_F9);
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("3")});
+}
+
+// A message that looks like markup is shown as the characters it holds,
+// all in the error colour.
+TEST_P(ExecuteSqlTest, TheDatabasesMessageIsShownAsPlainText) {
+    script(postgres() ? QStringLiteral("SELECT \"<b>x</b>\" FROM shelf")
+                      : QStringLiteral("SELECT [<b>x</b>] FROM shelf"));
+    QTest::mouseClick(w_->CurScript->viewport(), Qt::LeftButton);
+    pressKey(Qt::Key_F9);
+    const QStringList lines = outcomeLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QStringLiteral("Error \u2116 0"));
+    EXPECT_TRUE(lines.mid(1).join(QLatin1Char(' ')).contains(QStringLiteral("<b>x</b>")))
+        << lines.join(QLatin1Char('|')).toStdString();
+    for (QTextBlock block = w_->CurErrors->document()->begin(); block.isValid();
+         block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            SCOPED_TRACE(fragment.fragment().text().toStdString());
+            EXPECT_EQ(fragment.fragment().charFormat().foreground().color(), QColor(255, 0, 0));
+            EXPECT_NE(fragment.fragment().charFormat().fontWeight(), QFont::Bold);
+        }
 }
 
 TEST_P(ExecuteSqlTest, ThePreviewShowsTheTextAndTheBoundValuesByteForByte) {

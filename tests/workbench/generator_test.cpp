@@ -1,5 +1,6 @@
 // The statement generator: the statements it writes, its field list, its
 // two settings, and what the window does with its result.
+#include "user_input.h"
 #include "workbench_fixture.h"
 
 #include "main/app_builder.h"
@@ -8,10 +9,13 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,12 +71,24 @@ protected:
             g->TablesBox->addItem(w_->TableBox->itemText(i));
         return g;
     }
+    // The user's clicks on the dialog, shown for them.
     static void choose(TGenerator &g, const QString &table) {
-        g.TablesBox->setCurrentItem(g.TablesBox->findItems(table, Qt::MatchExactly).value(0));
+        if (!g.isVisible())
+            g.show();
+        clickRow(*g.TablesBox,
+                 g.TablesBox->row(g.TablesBox->findItems(table, Qt::MatchExactly).value(0)));
     }
-    static void click(TGenerator &g, int row) {
-        g.FieldsBox->setCurrentRow(row);
-        g.FieldsBoxClick();
+    static void click(TGenerator &g, int row) { clickRow(*g.FieldsBox, row); }
+    // Clicks the statement type's radio button.
+    static void chooseType(TGenerator &g, int type) {
+        auto *radio = g.TypeRg->findChildren<QRadioButton *>().value(type);
+        ASSERT_TRUE(radio);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    }
+    // Unticks "Include WHERE clause" (ticked at show by default) with a click.
+    static void noWhere(TGenerator &g) {
+        if (g.WCB->isChecked())
+            QTest::mouseClick(g.WCB, Qt::LeftButton, {}, QPoint(6, g.WCB->height() / 2));
     }
     static QStringList checkedRows(const TGenerator &g) {
         QStringList rows;
@@ -86,9 +102,8 @@ protected:
 
 TEST_F(GeneratorTest, TheFieldListAllFieldsAndTheSeparator) {
     auto g = generator();
-    g->setTypeIndex(0);
-    g->WCB->setChecked(false);
-    g->MakeUpSQL();
+    g->show();
+    noWhere(*g);
     EXPECT_TRUE(g->resultLines().isEmpty()) << "no table chosen yet";
 
     choose(*g, QStringLiteral("books"));
@@ -112,9 +127,31 @@ TEST_F(GeneratorTest, TheFieldListAllFieldsAndTheSeparator) {
     choose(*g, QStringLiteral("authors"));
     EXPECT_EQ(checkedRows(*g), (QStringList{"0", "0-", "0", "0"}));
     EXPECT_EQ(g->resultLines(), (QStringList{"SELECT", "    title", "  FROM books"}));
-    g->setTypeIndex(3);
-    g->MakeUpSQL();
+    chooseType(*g, 3);
     EXPECT_EQ(g->resultLines(), (QStringList{"DELETE", "  FROM authors"}));
+}
+
+// The list is empty until the user picks a table (the table list taking
+// the focus at open is no pick), and a click acts on the row under it: a
+// disabled row, clicked, changes nothing.
+TEST_F(GeneratorTest, AClickActsOnTheRowUnderItAndOnlyAPickedTableListsFields) {
+    auto g = generator();
+    ASSERT_TRUE(showActive(*g));
+    EXPECT_EQ(QApplication::focusWidget(), g->TablesBox);
+    EXPECT_EQ(g->FieldsBox->count(), 0) << "no table chosen yet";
+    pressKey(Qt::Key_Space); // the focused first row, picked with the keyboard
+    EXPECT_EQ(g->FieldsBox->count(), 4);
+    noWhere(*g);
+    choose(*g, QStringLiteral("books"));
+    ASSERT_EQ(g->FieldsBox->item(3)->text(), QStringLiteral("title"));
+
+    click(*g, 3);
+    click(*g, 1); // the separator
+    EXPECT_EQ(checkedRows(*g), (QStringList{"0", "0-", "0", "1"}));
+    click(*g, 0); // all fields
+    click(*g, 2); // a field row, disabled meanwhile
+    EXPECT_EQ(checkedRows(*g), (QStringList{"1", "0-", "0-", "1-"}));
+    EXPECT_EQ(g->resultLines(), (QStringList{"SELECT", "    id,", "    title", "  FROM books"}));
 }
 
 TEST_F(GeneratorTest, OneClickOnARowFlipsItOnceOnTheTextOrTheCheckMark) {
@@ -161,47 +198,64 @@ TEST_F(GeneratorTest, ATableTheDatabaseCannotDescribeKeepsTheListAndSaysWhy) {
     EXPECT_EQ(g->FieldsBox->count(), 4) << "the fields of books";
 }
 
-TEST_F(GeneratorTest, TheStatementOverwritesTheScriptOrIsAddedBelowTheCaret) {
-    w_->PC->setCurrentIndex(1);
+// The user opens the generator with the page's button, picks the table,
+// the type and the fields, and ends it with one of its buttons.
+TEST_F(GeneratorTest, TheStatementOverwritesTheScriptOrIsAddedBelowTheCaretInOrder) {
+    ASSERT_TRUE(showActive(*w_));
+    pressKey(Qt::Key_1, Qt::AltModifier);
     QsciScintilla *editor = w_->CurScript;
-    answers_->onDialog = [](QDialog &dialog) {
-        auto &g = static_cast<TGenerator &>(dialog);
-        choose(g, QStringLiteral("books"));
-        g.setTypeIndex(0);
-        g.WCB->setChecked(false);
-        click(g, 0);
-        return int(TGenerator::kOverwrite);
-    };
-    editor->setText(QStringLiteral("old text"));
-    w_->SQLStatements();
-    EXPECT_EQ(editor->text(), QStringLiteral("SELECT\n    id,\n    title\n  FROM books"));
-    EXPECT_EQ(answers_->dialogTitles, QStringList{QStringLiteral("SQL Generator")});
-
-    // Added at the caret's column below its line; the editor keeps the caret
-    // where it was, so each line goes in above the one added before it.
-    auto add = [&](const QString &text, int line, int index) {
-        answers_->onDialog = [](QDialog &dialog) {
+    ASSERT_TRUE(editor);
+    auto answer = [](int type, QToolButton *TGenerator::*button) {
+        return [type, button](QDialog &dialog) {
             auto &g = static_cast<TGenerator &>(dialog);
             choose(g, QStringLiteral("books"));
-            g.setTypeIndex(3);
-            g.WCB->setChecked(false);
+            chooseType(g, type);
+            noWhere(g);
             click(g, 0);
-            return int(TGenerator::kAdd);
+            QTest::mouseClick(g.*button, Qt::LeftButton);
+            return g.result();
         };
+    };
+    // The script's text, the caret put on it with the keys, then the
+    // generator run from the page's button.
+    auto run = [&](const QString &text, int line, int column) {
+        EXPECT_TRUE(showActive(*w_)) << "the window is active again after the dialog";
         editor->setText(text);
-        editor->setCursorPosition(line, index);
-        w_->SQLStatements();
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        pressKey(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < line; ++i)
+            pressKey(Qt::Key_Down);
+        for (int i = 0; i < column; ++i)
+            pressKey(Qt::Key_Right);
+        QTest::mouseClick(w_->CurHelpBtn, Qt::LeftButton);
         return editor->text();
     };
-    EXPECT_EQ(add(QStringLiteral("first\nsecond"), 0, 0),
-              QStringLiteral("first\n   FROM books\n DELETE\nsecond"));
-    EXPECT_EQ(add(QStringLiteral("first\nsecond"), 1, 2),
-              QStringLiteral("first\nsecond\n     FROM books\n   DELETE"));
 
-    answers_->onDialog = [](QDialog &) { return int(TGenerator::kCancel); };
-    editor->setText(QStringLiteral("kept"));
-    w_->SQLStatements();
-    EXPECT_EQ(editor->text(), QStringLiteral("kept"));
+    answers_->onDialog = answer(0, &TGenerator::OKBtn);
+    EXPECT_EQ(run(QStringLiteral("old text"), 0, 0),
+              QStringLiteral("SELECT\n    id,\n    title\n  FROM books"));
+    EXPECT_EQ(answers_->dialogTitles, QStringList{QStringLiteral("SQL Generator")});
+
+    // Added below the caret's line in their order, indented by the caret's
+    // column counted from 1.
+    answers_->onDialog = answer(3, &TGenerator::AddBtn);
+    const struct {
+        const char *text;
+        int line, column;
+        const char *result;
+    } adds[] = {
+        {"first\nsecond", 0, 0, "first\n DELETE\n   FROM books\nsecond"},
+        {"a\nbb\nc", 1, 1, "a\nbb\n  DELETE\n    FROM books\nc"},
+        {"first\nsecond", 1, 2, "first\nsecond\n   DELETE\n     FROM books"},
+    };
+    for (const auto &add : adds) {
+        SCOPED_TRACE(add.text);
+        EXPECT_EQ(run(QString::fromLatin1(add.text), add.line, add.column),
+                  QString::fromLatin1(add.result));
+    }
+
+    answers_->onDialog = answer(0, &TGenerator::CancelBtn);
+    EXPECT_EQ(run(QStringLiteral("kept"), 0, 0), QStringLiteral("kept"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Alt with a letter or a digit is a command of the window, never typed text.
+#include "user_input.h"
 #include "workbench_fixture.h"
 
 #include "main/app_builder.h"
@@ -57,6 +58,20 @@ TEST_F(KeyCommandsTest, AltKeysRunCommandsAndTypeNothing) {
     QApplication::sendEvent(editor, &press);
     EXPECT_EQ(editor->text(), QStringLiteral("select 1 as one"));
     EXPECT_TRUE(w->CurQuery->active()) << "Alt+E ran the script";
+}
+
+TEST_F(KeyCommandsTest, OnlyTheMainKeyboardsDigitsSwitchPages) {
+    store(QStringLiteral("SQL Scripts count"), QStringLiteral("3"));
+    auto w = makeWindow();
+    ASSERT_TRUE(showActive(*w));
+    pressKey(Qt::Key_1, Qt::AltModifier);
+    ASSERT_EQ(w->PC->currentIndex(), 1);
+    for (const Qt::Key digit : {Qt::Key_0, Qt::Key_2, Qt::Key_3}) {
+        pressKey(digit, Qt::AltModifier | Qt::KeypadModifier);
+        EXPECT_EQ(w->PC->currentIndex(), 1) << "keypad " << digit - Qt::Key_0;
+    }
+    pressKey(Qt::Key_3, Qt::AltModifier);
+    EXPECT_EQ(w->PC->currentIndex(), 3);
 }
 
 TEST_F(KeyCommandsTest, AnUnhandledErrorIsShownAndTheWindowGoesOn) {

@@ -1,6 +1,7 @@
 // Working on an SQL page: keys reach their command once, the parameter grid
 // follows the script while typing, the caret panel, the editor's context
 // menu, and script files.
+#include "user_input.h"
 #include "workbench_fixture.h"
 
 #include "kit/status_panels.h"
@@ -137,7 +138,7 @@ TEST_F(ScriptPagesTest, TheGridFollowsTheScriptWhileTypingAndKeepsTypedValues) {
     EXPECT_EQ(column(*grid, 1), (QStringList{QStringLiteral("Value"), QString()}));
     EXPECT_EQ(grid->fixedRows(), 1);
     EXPECT_EQ(grid->maximumWidth(), QWIDGETSIZE_MAX);
-    grid->setCell(1, 1, QStringLiteral("42"));
+    enterValue(*grid, 1, QStringLiteral("42"));
 
     // Edits elsewhere keep the value; a second use of the name shows the
     // first one's value; a new name starts empty.
@@ -148,7 +149,7 @@ TEST_F(ScriptPagesTest, TheGridFollowsTheScriptWhileTypingAndKeepsTypedValues) {
                                              QStringLiteral("42"), QString()}));
 
     // Renaming a marker drops its row and value.
-    grid->setCell(1, 3, QStringLiteral("Lem"));
+    enterValue(*grid, 3, QStringLiteral("Lem"));
     QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(column(*grid, 0).last(), QStringLiteral("nam"));
     EXPECT_EQ(column(*grid, 1).last(), QString());
@@ -164,6 +165,30 @@ TEST_F(ScriptPagesTest, TheGridFollowsTheScriptWhileTypingAndKeepsTypedValues) {
     EXPECT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->maximumWidth(), 1);
     EXPECT_EQ(column(*grid, 0), QStringList{QStringLiteral("Parameter")});
+}
+
+// A value typed into the grid without Enter belongs to its page when the
+// user switches pages from the cell, and is saved when the window closes.
+TEST_F(ScriptPagesTest, AValueStillBeingTypedIsKeptByAPageSwitchAndByTheClose) {
+    auto w = shownWindow(2);
+    pressKey(Qt::Key_1, Qt::AltModifier);
+    ASSERT_EQ(w->PC->currentIndex(), 1);
+    QTest::mouseClick(w->CurScript->viewport(), Qt::LeftButton);
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    typeKeys(QStringLiteral("select :who "));
+    StringGrid *grid = w->CurParamGrid;
+    ASSERT_EQ(grid->rowCount(), 2);
+
+    typeIntoValueCell(*grid, 1, QStringLiteral("Lem"));
+    pressKey(Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(w->PC->currentIndex(), 2) << "Alt+2 from the cell switches pages";
+    EXPECT_EQ(grid->cell(1, 1), QStringLiteral("Lem"));
+
+    pressKey(Qt::Key_1, Qt::AltModifier);
+    typeIntoValueCell(*grid, 1, QStringLiteral("Tolkien"));
+    closeWindow(*w);
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamValues")).toString(),
+              QStringLiteral("Value\r\nTolkien\r\n"));
 }
 
 TEST_F(ScriptPagesTest, TheCaretPanelShowsColumnThenLineFromOne) {

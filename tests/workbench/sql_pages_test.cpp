@@ -1,4 +1,6 @@
-// SQL pages: component names, and the parameter grid's stored rows.
+// SQL pages: component names, the parameter grid's stored rows, and what
+// every page stores at close.
+#include "user_input.h"
 #include "workbench_fixture.h"
 
 #include "kit/string_grid.h"
@@ -20,10 +22,33 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <utility>
+
 namespace velmoor::workbench::test {
 namespace {
 
-using SqlPagesTest = WorkbenchTest;
+// The values a page built from an empty store saves at close.
+const std::pair<const char *, const char *> kNewPage[] = {{" - ParamNames", "Parameter\r\n"},
+                                                          {" - ParamValues", "Value\r\n"},
+                                                          {" - ParamCount", "0"},
+                                                          {" - Query", "!"},
+                                                          {" - Filter", ""},
+                                                          {" - FindStr", ""},
+                                                          {" - Word warp", "1"},
+                                                          {" - Editable", "0"}};
+
+class SqlPagesTest : public WorkbenchTest {
+protected:
+    // Page n's values in the file are those of a new page.
+    void expectNewPageStored(int n) const {
+        for (const auto &[suffix, text] : kNewPage) {
+            const QString name = QStringLiteral("SQL") + QString::number(n) + QLatin1String(suffix);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(isStored(name));
+            EXPECT_EQ(stored(name).toString(), QString::fromLatin1(text));
+        }
+    }
+};
 
 template <class T> void expectNamed(const TAppBuilder &w, const char *prefix, int n) {
     const QString name = QLatin1String(prefix) + QString::number(n);
@@ -112,6 +137,45 @@ TEST_F(SqlPagesTest, ADamagedStoredCountDoesNotBuildAHugeGrid) {
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Parameter"));
 }
 
+// A grid of 10,000 parameters is what the user typed; all of it comes back.
+TEST_F(SqlPagesTest, EveryTypedParameterValueComesBackAtTheNextStart) {
+    constexpr int kCount = 10000;
+    QStringList markers;
+    for (int i = 1; i <= kCount; ++i)
+        markers << QStringLiteral(":p") + QString::number(i);
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(showActive(*w));
+        pressKey(Qt::Key_1, Qt::AltModifier);
+        w->CurScript->setText(QStringLiteral("select ") + markers.join(QStringLiteral(", ")));
+        ASSERT_EQ(w->CurParamGrid->rowCount(), kCount + 1);
+        enterValue(*w->CurParamGrid, kCount, QStringLiteral("last"));
+        closeWindow(*w);
+    }
+    EXPECT_EQ(stored(QStringLiteral("SQL1 - ParamCount")).toString(), QString::number(kCount));
+    auto w = makeWindow();
+    auto *grid = w->PageControl<StringGrid>("ParamGrid", 1);
+    ASSERT_EQ(grid->rowCount(), kCount + 1);
+    EXPECT_EQ(grid->cell(0, kCount), QStringLiteral("p10000"));
+    EXPECT_EQ(grid->cell(1, kCount), QStringLiteral("last"));
+}
+
+// A size no font dialog offers comes back as the nearest one it does.
+TEST_F(SqlPagesTest, StoredFontSizesAreKeptToWhatTheUserCouldPick) {
+    const struct {
+        const char *stored;
+        int size;
+    } cases[] = {{"2000000000", 512}, {"513", 512}, {"512", 512}, {"12", 12}, {"0", 8}, {"-3", 8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        store(QStringLiteral("SQL - FontSize"), QString::fromLatin1(c.stored));
+        store(QStringLiteral("Errors - FontSize"), QString::fromLatin1(c.stored));
+        auto w = makeWindow();
+        EXPECT_EQ(w->PageControl<QsciScintilla>("SQLScript", 1)->font().pointSize(), c.size);
+        EXPECT_EQ(w->PageControl<QTextEdit>("Errors", 1)->font().pointSize(), c.size);
+    }
+}
+
 TEST_F(SqlPagesTest, TheParameterGridTakesUpItsCellsWhenFirstShown) {
     StringGrid grid;
     setUpParamGrid(&grid);
@@ -134,17 +198,41 @@ TEST_F(SqlPagesTest, TheParameterGridTakesUpItsCellsWhenFirstShown) {
     EXPECT_EQ(grid.cell(0, 1), QStringLiteral("id"));
 }
 
-TEST_F(SqlPagesTest, PagesNeverShownHoldNoControlsAndWriteNothingBack) {
+TEST_F(SqlPagesTest, PagesAddedByRaisingTheCountAreStoredAtClose) {
+    auto w = makeWindow();
+    answers_->inputAnswer = QStringLiteral("5");
+    w->mnOptClick(w->mnSQLCnt);
+    ASSERT_EQ(w->PC->count(), 6);
+    closeWindow(*w);
+    for (const int n : {4, 5})
+        expectNewPageStored(n);
+}
+
+TEST_F(SqlPagesTest, PagesNeverShownHoldNoControlsAndWriteBackWhatTheyHeld) {
     store(QStringLiteral("SQL Scripts count"), QStringLiteral("255"));
     store(QStringLiteral("Page index"), QStringLiteral("3"));
     store(QStringLiteral("SQL200 - Query"), QStringLiteral("select 200"));
     store(QStringLiteral("SQL200 - ParamCount"), QStringLiteral("1"));
     store(QStringLiteral("SQL200 - ParamNames"), QStringLiteral("Parameter\r\nn"));
     store(QStringLiteral("SQL200 - ParamValues"), QStringLiteral("Value\r\n7"));
+    store(QStringLiteral("SQL200 - Word warp"), QStringLiteral("letters"));
     {
         auto w = makeWindow();
         closeWindow(*w); // the file in the form the window writes it
     }
+    // Every page up to the count is in the file after the first run: what it
+    // held, as it held it, and what a new page holds where it held nothing.
+    const std::pair<const char *, const char *> page200[] = {
+        {" - Query", "select 200"},          {" - ParamCount", "1"},
+        {" - ParamNames", "Parameter\r\nn"}, {" - ParamValues", "Value\r\n7"},
+        {" - Word warp", "letters"},         {" - Editable", "0"}};
+    for (const auto &[suffix, text] : page200) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(stored(QStringLiteral("SQL200") + QLatin1String(suffix)).toString(),
+                  QString::fromLatin1(text));
+    }
+    for (const int n : {2, 5, 255})
+        expectNewPageStored(n);
     auto fileBytes = [this] {
         QFile file(settingsPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -159,7 +247,7 @@ TEST_F(SqlPagesTest, PagesNeverShownHoldNoControlsAndWriteNothingBack) {
         EXPECT_EQ(w->findChildren<da::Query *>().size(), 255) << "every page's query";
         closeWindow(*w);
     }
-    EXPECT_EQ(fileBytes(), before) << "pages never shown wrote nothing";
+    EXPECT_EQ(fileBytes(), before) << "pages never shown wrote back what they read";
 
     // A command reaching a page's control finds it, built from the page's
     // stored state.

@@ -2,6 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
 
 namespace velmoor::workbench {
 
@@ -118,7 +121,40 @@ private:
     int columns_ = 0;
 };
 
-StringGrid::StringGrid(QWidget *parent) : QTableView(parent), cells_(new StringGridModel(this)) {
+// The view opens and closes cell editors itself and tells nobody which one
+// is open; the delegate that makes them remembers the last. It also watches
+// the editor's keys (the view has it filter them): Alt with a key types
+// nothing into a cell but travels on to the grid, as it would from the
+// grid itself, so that whatever handles the grid's keys sees it.
+class StringGrid::EditorWatch : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        open_ = editor;
+        return editor;
+    }
+
+    bool eventFilter(QObject *object, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Alt with Ctrl is AltGr, which types characters.
+            if ((key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier)) {
+                key->ignore(); // handled here, not taken: it goes on to the parents
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    mutable QPointer<QWidget> open_;
+};
+
+StringGrid::StringGrid(QWidget *parent)
+    : QTableView(parent), cells_(new StringGridModel(this)), editors_(new EditorWatch(this)) {
+    setItemDelegate(editors_);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -207,6 +243,17 @@ void StringGrid::clearColumn(int column) {
 
 void StringGrid::setColumnTexts(int column, const QStringList &texts) {
     cells_->setColumn(column, texts);
+}
+
+void StringGrid::commitEdit() {
+    QWidget *editor = editors_->open_;
+    editors_->open_ = nullptr;
+    // An editor the view closed itself (Enter, Escape, focus gone) is hidden
+    // and waiting to be deleted: what it held was taken or thrown away then.
+    if (!editor || editor->isHidden())
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void StringGrid::showEvent(QShowEvent *event) {

@@ -52,6 +52,12 @@ public:
     // are not reported as changed.
     void setColumnTexts(int column, const QStringList &texts);
 
+    // What the user is still typing in a cell becomes the cell's text, and
+    // the cell editor closes. Whatever reads the cells on the user's behalf
+    // (running a statement, saving) calls this first: a value typed without
+    // Enter is what the user sees in the cell.
+    void commitEdit();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -59,6 +65,8 @@ private:
     void bindModel();
 
     StringGridModel *cells_;
+    class EditorWatch;
+    EditorWatch *editors_;
     QList<int> widths_; // by column; -1 = the header's default
     int fixedRows_ = 0;
     int fixedCols_ = 0;

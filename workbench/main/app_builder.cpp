@@ -92,12 +92,13 @@ bool TAppBuilder::CloseAfterExport() {
 
 namespace {
 
-// Alt with a letter or a digit is a command key of the window: no control
-// may take it as typed text.
+// Alt with a letter or a digit of the main keyboard is a command key of the
+// window: no control may take it as typed text.
 bool isCommandKey(const QKeyEvent &event) {
     const int key = virtualKey(event);
-    const bool letterOrDigit =
-        (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+    const bool digit =
+        key >= Qt::Key_0 && key <= Qt::Key_9 && !(event.modifiers() & Qt::KeypadModifier);
+    const bool letterOrDigit = (key >= Qt::Key_A && key <= Qt::Key_Z) || digit;
     return letterOrDigit && (event.modifiers() & Qt::AltModifier) &&
            !(event.modifiers() & Qt::ControlModifier);
 }

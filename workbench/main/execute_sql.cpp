@@ -5,6 +5,7 @@
 #include "app_builder.h"
 
 #include "kit/dialogs.h"
+#include "kit/editor_selection.h"
 #include "kit/status_panels.h"
 #include "kit/string_grid.h"
 #include "outcome_box.h"
@@ -85,11 +86,14 @@ void TAppBuilder::ExecuteSQL() {
     // mix two data sets in one file.
     if (ExportRunning())
         return;
+    // A value still being typed is the one the user sees: it is bound.
+    CurParamGrid->commitEdit();
     da::Query &query = *CurQuery;
     query.close();
     query.setRequestLive(CurEditable && CurEditable->isChecked());
-    const QString text =
-        CurScript->hasSelectedText() ? CurScript->selectedText() : CurScript->text();
+    // The selection only if there is one now: text typed over a selection
+    // leaves none.
+    const QString text = hasSelection(*CurScript) ? selectionText(*CurScript) : CurScript->text();
     query.setSql(queryLines(StripComments(text)));
     if (CurDebug && CurDebug->isChecked())
         dialogs().message(this, previewText(query, *CurParamGrid));

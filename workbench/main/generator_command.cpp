@@ -15,24 +15,24 @@ namespace velmoor::workbench {
 
 namespace {
 
-// Adds the lines below the caret's line, each indented to the caret's
-// column. The caret's line is read again before each line goes in; the
-// editor keeps the caret where it was when text is inserted after it, so
-// each line lands right below the caret line, above the one added before:
-// the lines come out in reverse order.
+// Adds the lines below the caret's line, in their order, each indented by
+// as many blanks as the caret's column counted from 1. The caret stays
+// where it was. One insertion, so that one undo takes the statement back.
 void addAtCaret(QsciScintilla &editor, const QStringList &lines) {
+    if (lines.isEmpty())
+        return;
     int line = 0, index = 0;
     editor.getCursorPosition(&line, &index);
     const QString indent(index + 1, QLatin1Char(' '));
-    for (const QString &text : lines) {
-        editor.getCursorPosition(&line, &index);
-        const int at = line + 1; // zero-based: below the caret's line
-        if (at >= editor.lines()) {
-            editor.append(QLatin1Char('\n') + indent + text);
-        } else {
-            editor.insertAt(indent + text + QLatin1Char('\n'), at, 0);
-        }
-    }
+    QStringList indented;
+    for (const QString &text : lines)
+        indented << indent + text;
+    const QString block = indented.join(QLatin1Char('\n'));
+    const int below = line + 1; // zero-based: the line after the caret's
+    if (below >= editor.lines())
+        editor.append(QLatin1Char('\n') + block);
+    else
+        editor.insertAt(block + QLatin1Char('\n'), below, 0);
 }
 
 } // namespace

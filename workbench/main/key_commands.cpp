@@ -29,6 +29,9 @@ void TAppBuilder::EvntKeyDown(QObject *, int Key, Qt::KeyboardModifiers Shift) {
         Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool alt = held == Qt::AltModifier;
     const bool ctrl = held == Qt::ControlModifier;
+    // The keypad's digits are not the main keyboard's: Alt with them is no
+    // page command.
+    const bool keypad = Shift & Qt::KeypadModifier;
     const bool sqlPage = PC->currentIndex() > 0;
     const bool shownOpen = DS->dataSet() && DS->dataSet()->active();
     auto selectAll = [this] {
@@ -42,7 +45,7 @@ void TAppBuilder::EvntKeyDown(QObject *, int Key, Qt::KeyboardModifiers Shift) {
     } else if (Key == Qt::Key_F9) {
         if (Connected() && sqlPage)
             ExecuteSQL();
-    } else if (alt && Key >= Qt::Key_0 && Key <= Qt::Key_9) {
+    } else if (alt && !keypad && Key >= Qt::Key_0 && Key <= Qt::Key_9) {
         const int index = Key - Qt::Key_0;
         if (index < PC->count()) {
             try {

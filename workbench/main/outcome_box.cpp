@@ -2,6 +2,7 @@
 
 #include "kit/splitter_share.h"
 
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace velmoor::workbench {
@@ -20,8 +21,16 @@ void showOutcome(QTextEdit *box, int height, const QColor &colour, const QString
     box->clear();
     setOutcomeHeight(box, height);
     box->setTextColor(colour);
-    for (const QString &line : lines)
-        box->append(line);
+    // Inserted as plain text: append() would take a database message that
+    // looks like markup ("no such column: <b>x</b>") for rich text.
+    QTextCharFormat format = box->currentCharFormat();
+    format.setForeground(colour);
+    QTextCursor cursor(box->document());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(lines[i], format);
+    }
 }
 
 } // namespace velmoor::workbench

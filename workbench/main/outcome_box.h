@@ -18,7 +18,8 @@ inline constexpr int kOutcomeError = 70;
 void setOutcomeHeight(QTextEdit *box, int height);
 int outcomeHeight(const QTextEdit *box);
 
-// Clears the box, sets its height, and adds the lines in colour.
+// Clears the box, sets its height, and adds the lines in colour, as plain
+// text whatever they hold.
 void showOutcome(QTextEdit *box, int height, const QColor &colour, const QStringList &lines);
 
 } // namespace velmoor::workbench

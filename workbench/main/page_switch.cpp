@@ -30,6 +30,9 @@
 namespace velmoor::workbench {
 
 void TAppBuilder::PCChange() {
+    // A value still being typed on the page being left belongs to it.
+    if (CurParamGrid)
+        CurParamGrid->commitEdit();
     // The page of a running export stays shown until it ends, so that DS
     // keeps the data set being written.
     if (ExportRunning()) {

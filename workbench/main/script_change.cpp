@@ -12,8 +12,11 @@
 namespace velmoor::workbench {
 
 void TAppBuilder::ScriptChange() {
-    if (CurScript && CurParamGrid)
-        rebuildParamGrid(CurParamGrid, CurScript->text());
+    if (!CurScript || !CurParamGrid)
+        return;
+    // A value still being typed is carried over like the others.
+    CurParamGrid->commitEdit();
+    rebuildParamGrid(CurParamGrid, CurScript->text());
 }
 
 } // namespace velmoor::workbench

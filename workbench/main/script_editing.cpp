@@ -3,6 +3,7 @@
 
 #include "app_builder.h"
 
+#include "kit/editor_selection.h"
 #include "kit/status_panels.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -43,7 +44,7 @@ void TAppBuilder::ScriptMouseUp(QObject *sender) {
 
 void TAppBuilder::ScriptPopupMenuPopup() {
     mnPaste->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
-    const bool selection = CurScript && CurScript->hasSelectedText();
+    const bool selection = CurScript && hasSelection(*CurScript);
     mnCopy->setEnabled(selection);
     mnCut->setEnabled(selection);
     mnSelectall->setEnabled(true);

@@ -5,6 +5,7 @@
 
 #include "kit/dialogs.h"
 #include "kit/script_file.h"
+#include "kit/string_grid.h"
 #include "scripts/folder_rule.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -34,6 +35,9 @@ void TAppBuilder::OpenBtnClick() {
 void TAppBuilder::SaveBtnClick() {
     if (!CurScript)
         return;
+    // The page's values are settled before a dialog takes the focus away.
+    if (CurParamGrid)
+        CurParamGrid->commitEdit();
     SaveDialog.filterIndex = kSqlFilter;
     const std::optional<QString> file = dialogs().saveFile(this, SaveDialog);
     if (!file)

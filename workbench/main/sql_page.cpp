@@ -11,6 +11,7 @@
 #include "page_names.h"
 #include "param_grid.h"
 #include "settings_names.h"
+#include "stored_page.h"
 #include "widgets.h"
 
 #include <velmoor/dataaccess/data_source.h>
@@ -35,9 +36,8 @@ namespace {
 
 namespace pn = pagenames;
 
-// Far more rows than any script has parameters; a damaged stored count
-// must not build a grid of millions of rows.
-constexpr int kMaxStoredParams = 9999;
+// The largest size the font dialog takes.
+constexpr int kMaxFontSize = 512;
 
 // The query text as stored: without the blanks, line breaks and other
 // control characters around it.
@@ -53,15 +53,11 @@ QString trimmedQuery(const QString &text) {
 QFont storedFont(const SettingsStore &settings, const char *nameValue, const char *sizeValue) {
     QFont font(settings.ReadString(names::s(nameValue), QStringLiteral("Courier New")));
     font.setStyleHint(QFont::Monospace);
+    // A size no one could have picked (a damaged or hand-edited value) is
+    // brought back to the nearest one the font dialog offers.
     const int size = settings.ReadInteger(names::s(sizeValue), 8);
-    font.setPointSize(size > 0 ? size : 8);
+    font.setPointSize(size > 0 ? std::min(size, kMaxFontSize) : 8);
     return font;
-}
-
-void fillColumn(StringGrid *grid, int column, const QString &stored) {
-    const QStringList lines = splitLines(stored);
-    for (int row = 0; row < grid->rowCount() && row < lines.size(); ++row)
-        grid->setCell(column, row, lines[row].isEmpty() ? QStringLiteral(" ") : lines[row]);
 }
 
 } // namespace
@@ -200,17 +196,19 @@ void SqlPage::buildScriptTab(const SettingsStore &settings) {
     ESplitter->setSizes({1000, 0});
 
     setUpParamGrid(ParamGrid);
-    const int paramCount =
-        std::min(settings.ReadInteger(value(names::kParamCount), 0), kMaxStoredParams);
+    const int paramCount = storedParamRows(settings, N_);
     if (paramCount < 1) {
         ParamGrid->setRows(1);
         collapseParamGrid(ParamGrid);
     } else {
-        ParamGrid->setRows(paramCount + 1);
+        const int rows = paramCount + 1;
+        ParamGrid->setRows(rows);
         ParamGrid->setFixedRows(1);
         openParamGrid(ParamGrid);
-        fillColumn(ParamGrid, 0, settings.ReadString(value(names::kParamNames), {}));
-        fillColumn(ParamGrid, 1, settings.ReadString(value(names::kParamValues), {}));
+        ParamGrid->setColumnTexts(
+            0, storedParamColumn(settings.ReadString(value(names::kParamNames), {}), rows));
+        ParamGrid->setColumnTexts(
+            1, storedParamColumn(settings.ReadString(value(names::kParamValues), {}), rows));
     }
     writeParamHeading(ParamGrid);
 }
@@ -313,10 +311,16 @@ void SqlPage::connectHandlers() {
 }
 
 void SqlPage::save() {
-    if (!built_ || !w_.Settings)
-        return; // nothing changed (the settings still hold what was read), or saved already
+    if (!w_.Settings)
+        return; // saved already
+    if (!built_) {
+        // Nothing changed: what the settings hold goes back, completed.
+        saveUnbuiltPage(*w_.Settings, N_);
+        return;
+    }
     auto value = [this](const char *suffix) { return names::page(N_, suffix); };
     SettingsStore &settings = *w_.Settings;
+    ParamGrid->commitEdit(); // a value still being typed is kept
     settings.WriteString(value(names::kParamNames), joinLines(ParamGrid->columnTexts(0)));
     settings.WriteString(value(names::kParamValues), joinLines(ParamGrid->columnTexts(1)));
     settings.WriteInteger(value(names::kParamCount), ParamGrid->rowCount() - 1);

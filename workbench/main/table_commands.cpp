@@ -15,6 +15,7 @@
 #include <velmoor/dataaccess/db_memo.h>
 #include <velmoor/dataaccess/field_type.h>
 #include <velmoor/dataaccess/query.h>
+#include <velmoor/dataaccess/session.h>
 #include <velmoor/dataaccess/table.h>
 
 #include <QAction>
@@ -164,9 +165,13 @@ void TAppBuilder::EmptyTableBtnClick() {
         clock.start();
         // The name goes quoted as an identifier, so that a blank, a quote or
         // a keyword in it empties that table and nothing else can ride on
-        // it. A local file's path has no schema part: it is quoted whole.
+        // it. A local file's path has no schema part: it is quoted whole,
+        // by the rules of the database that reads local files, whatever
+        // the connected one quotes with.
         const QString target =
-            Table->databaseName().isEmpty() ? DB->quoteIdentifier(name) : DB->quoteTableName(name);
+            Table->databaseName().isEmpty()
+                ? da::Session::defaultSession().localDatabase().quoteIdentifier(name)
+                : DB->quoteTableName(name);
         RunLong([&] {
             da::Query remove;
             remove.setDatabaseName(Table->databaseName());

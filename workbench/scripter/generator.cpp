@@ -136,10 +136,15 @@ TGenerator::TGenerator(QWidget *owner) : QDialog(owner) {
     connect(AddBtn, &QToolButton::clicked, this, [this] { done(kAdd); });
     connect(CancelBtn, &QToolButton::clicked, this, [this] { done(kCancel); });
     connect(ShowBtn, &QToolButton::clicked, this, [this] { ShowBtnClick(); });
-    // A click or the arrow keys choose a table.
-    connect(TablesBox, &QListWidget::currentRowChanged, this, [this] { TablesBoxClick(); });
-    // A click anywhere on a row, its check mark included, is one flip.
-    connect(FieldsBox, &QListWidget::itemClicked, this, [this] { FieldsBoxClick(); });
+    // A click or the arrow keys choose a table. The list makes its first
+    // row current, unselected, when it takes the focus: that is no choice,
+    // and the field list stays empty until the user makes one.
+    connect(TablesBox, &QListWidget::itemSelectionChanged, this, [this] { TablesBoxClick(); });
+    // A click anywhere on a row, its check mark included, is one flip of
+    // that row; a click on a disabled row does nothing, although the list
+    // reports it and leaves its current row where the last click put it.
+    connect(FieldsBox, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { FieldsBoxClick(FieldsBox->row(item)); });
     connect(types_, &QButtonGroup::idClicked, this, [this] { MakeUpSQL(); });
     connect(WCB, &QCheckBox::clicked, this, [this] { MakeUpSQL(); });
     for (QWidget *w : std::initializer_list<QWidget *>{TablesBox, FieldsBox, SQL, WCB})
@@ -226,16 +231,21 @@ bool TGenerator::eventFilter(QObject *watched, QEvent *event) {
             return true;
         // The space bar ticks a field row, as a click does.
         if (watched == FieldsBox && key == Qt::Key_Space) {
-            FieldsBoxClick();
+            FieldsBoxClick(FieldsBox->currentRow());
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
+QString TGenerator::chosenTable() const {
+    const QList<QListWidgetItem *> selected = TablesBox->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
 void TGenerator::TablesBoxClick() {
-    QListWidgetItem *chosen = TablesBox->currentItem();
-    if (!chosen || !AppBuilder)
+    const QString chosen = chosenTable();
+    if (chosen.isEmpty() || !AppBuilder)
         return;
     QStringList fields;
     // A table the database will not describe leaves the list as it was; the
@@ -244,7 +254,7 @@ void TGenerator::TablesBoxClick() {
     AppBuilder->Guarded([&] {
         da::Table table;
         table.setDatabaseName(AppBuilder->DatabaseName());
-        table.setTableName(chosen->text());
+        table.setTableName(chosen);
         fields = table.definedFieldNames();
         read = true;
     });
@@ -257,9 +267,8 @@ void TGenerator::TablesBoxClick() {
         fieldRow(FieldsBox, field);
 }
 
-void TGenerator::FieldsBoxClick() {
-    const int row = FieldsBox->currentRow();
-    if (row < 0 || row == kSeparator)
+void TGenerator::FieldsBoxClick(int row) {
+    if (row < 0 || row >= FieldsBox->count() || row == kSeparator)
         return;
     QListWidgetItem *item = FieldsBox->item(row);
     if (!rowEnabled(item))
@@ -282,7 +291,7 @@ void TGenerator::MakeUpSQL() {
         if (all || item->checkState() == Qt::Checked)
             fields << item->text();
     }
-    const QString table = TablesBox->currentItem() ? TablesBox->currentItem()->text() : QString();
+    const QString table = chosenTable();
     const QStringList lines = GeneratedStatement(
         static_cast<StatementType>(std::clamp(typeIndex(), 0, 3)), table, fields, WCB->isChecked());
     SQL->setText(lines.join(QLatin1Char('\n')));

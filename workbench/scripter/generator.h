@@ -46,8 +46,10 @@ public:
     void FormShow();
     void FormClose();
     void FormKeyDown(QObject *sender, int key);
+    // Lists the fields of the table the user selected.
     void TablesBoxClick();
-    void FieldsBoxClick();
+    // Flips the row the user clicked (or pressed the space bar on).
+    void FieldsBoxClick(int row);
     void MakeUpSQL();
     void ShowBtnClick();
 
@@ -56,6 +58,8 @@ public:
     void setTypeIndex(int index);
     // The lines of SQL.
     QStringList resultLines() const;
+    // The table the user selected, or an empty text.
+    QString chosenTable() const;
 
     // Every way of ending the dialog writes its two settings first.
     void done(int result) override;

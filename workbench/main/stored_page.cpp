@@ -1,0 +1,67 @@
+#include "stored_page.h"
+
+#include "kit/settings_store.h"
+#include "param_grid.h"
+#include "settings_names.h"
+
+#include <algorithm>
+
+namespace velmoor::workbench {
+
+namespace {
+
+// Far more rows than any script has parameters.
+constexpr int kMaxStoredParams = 9999;
+
+} // namespace
+
+int storedParamRows(const SettingsStore &settings, int N) {
+    const int count = settings.ReadInteger(names::page(N, names::kParamCount), 0);
+    if (count < 1)
+        return 0;
+    // Lines hold the heading row too.
+    const qsizetype lines =
+        std::max(splitLines(settings.ReadString(names::page(N, names::kParamNames), {})).size(),
+                 splitLines(settings.ReadString(names::page(N, names::kParamValues), {})).size());
+    const qsizetype bound = std::max<qsizetype>(kMaxStoredParams, lines - 1);
+    return int(std::min<qsizetype>(count, bound));
+}
+
+QStringList storedParamColumn(const QString &stored, int rows) {
+    const QStringList lines = splitLines(stored);
+    QStringList column;
+    column.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        if (row >= lines.size())
+            column << QString();
+        else
+            column << (lines[row].isEmpty() ? QStringLiteral(" ") : lines[row]);
+    }
+    return column;
+}
+
+void saveUnbuiltPage(SettingsStore &settings, int N) {
+    auto keep = [&](const char *suffix, const QString &built) {
+        const QString name = names::page(N, suffix);
+        settings.WriteString(name, settings.contains(name) ? settings.ReadString(name, {}) : built);
+    };
+    // The grid a built page would hold: the heading over the stored rows.
+    const int rows = storedParamRows(settings, N) + 1;
+    auto column = [&](const char *suffix, const char *heading) {
+        QStringList cells =
+            storedParamColumn(settings.ReadString(names::page(N, suffix), {}), rows);
+        cells[0] = QString::fromLatin1(heading);
+        return joinLines(cells);
+    };
+    // In the order a built page writes them.
+    keep(names::kParamNames, column(names::kParamNames, kParameterHeading));
+    keep(names::kParamValues, column(names::kParamValues, kValueHeading));
+    keep(names::kParamCount, QString::number(rows - 1));
+    keep(names::kQuery, QStringLiteral("!"));
+    keep(names::kFilter, QString());
+    keep(names::kFindStr, QString());
+    keep(names::kWordWarp, QStringLiteral("1"));
+    keep(names::kEditable, QStringLiteral("0"));
+}
+
+} // namespace velmoor::workbench
