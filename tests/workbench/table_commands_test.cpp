@@ -4,8 +4,12 @@
 
 #include "kit/status_panels.h"
 #include "main/app_builder.h"
+#include "test_databases.h"
+
+#include <shapefil.h>
 
 #include <velmoor/dataaccess/data_source.h>
+#include <velmoor/dataaccess/database.h>
 #include <velmoor/dataaccess/db_memo.h>
 #include <velmoor/dataaccess/table.h>
 
@@ -289,6 +293,41 @@ TEST_F(SqliteTablePageTest, OpeningALocalTableAsksForADbaseFileAndRemembersItsFo
     EXPECT_FALSE(w->Table->active());
     EXPECT_EQ(w->LastDir, dir_.path());
     EXPECT_EQ(w->SaveDialog.initialDir, dir_.path());
+}
+
+// A local file is emptied by the local tables' rules while an ODBC source
+// is connected. (The ODBC drivers at hand quote with double quotes, as the
+// local tables do; a source that quotes with backquotes is not among them.)
+TEST_F(SqliteTablePageTest, EmptyingALocalFileWhileAnOdbcSourceIsConnected) {
+    const QString driver = da::test::OdbcSetup::instance().sqliteDriver();
+    if (driver.isEmpty())
+        GTEST_SKIP() << da::test::kNoOdbcSqlite;
+    const QString dsn = da::test::uniqueDataSourceName();
+    da::test::OdbcSources sources;
+    sources.user(QStringLiteral("[%1]\nDriver=%2\nDatabase=%3\n")
+                     .arg(dsn, driver, makeSqliteDatabase(QStringLiteral("lib.db"))));
+    writeAliases(QStringLiteral("[Odbc]\nTYPE=ODBC\nDSN=%1\n").arg(dsn));
+    auto w = makeWindow();
+    w->ConnectBtnClick();
+    ASSERT_TRUE(w->Connected()) << answers_->messages.join(u'|').toStdString();
+
+    const QString local = dir_.filePath(QStringLiteral("shelf.dbf"));
+    DBFHandle h = DBFCreate(QFile::encodeName(local).constData());
+    ASSERT_TRUE(h);
+    DBFAddField(h, "TITLE", FTString, 20, 0);
+    DBFWriteStringAttribute(h, 0, 0, "Dune");
+    DBFWriteStringAttribute(h, 1, 0, "Emma");
+    DBFClose(h);
+    answers_->fileAnswers.push_back(local);
+    w->OpenLocTable();
+    ASSERT_TRUE(w->Table->active());
+    ASSERT_EQ(w->Table->recordCount(), 2);
+
+    answers_->confirmAnswer = true;
+    w->EmptyTableBtnClick();
+    EXPECT_EQ(answers_->messages,
+              QStringList{QStringLiteral("Table ") + local + QStringLiteral(" was emptied!")});
+    EXPECT_EQ(w->Table->recordCount(), 0);
 }
 
 } // namespace
