@@ -51,7 +51,8 @@ TEST_F(ExecuteTest, ShowsTheWindowModallyAndStoresItsStateAtClose) {
         EXPECT_EQ(stored(QStringLiteral("Page index")).toString(), QStringLiteral("2"));
         EXPECT_EQ(stored(QStringLiteral("DB")).toString(), QStringLiteral("B"));
         EXPECT_EQ(stored(QStringLiteral("SQL2 - Query")).toString(), QStringLiteral("!"));
-        EXPECT_FALSE(isStored(QStringLiteral("SQL3 - Query"))) << "never shown, nothing to write";
+        EXPECT_EQ(stored(QStringLiteral("SQL3 - Query")).toString(), QStringLiteral("!"))
+            << "never shown: a new page's values";
         EXPECT_EQ(stored(QStringLiteral("Path")).toString(), QStringLiteral("c:"));
         store(QStringLiteral("Page index"), QStringLiteral("2"));
     }

@@ -113,14 +113,13 @@ TEST_F(WindowCreationTest, ClosingWritesEveryValueAndALaterWindowReadsThemBack) 
         auto w = makeWindow();
         closeWindow(*w); // nothing changed: the window's values are written all the same
     }
-    for (const char *name : {"DB", "Path", "Table - Filter", "Table - FindStr", "Table - Word warp",
-                             "Page index", "SQL1 - Query", "SQL1 - ParamCount"})
-        EXPECT_TRUE(isStored(QString::fromLatin1(name))) << name;
-    // Page 2 was never shown: it had nothing of its own to write.
+    // Page 2 was never shown: it is stored all the same.
     for (const char *name :
-         {"SQL2 - Query", "SQL2 - ParamCount", "SQL2 - ParamNames", "SQL2 - ParamValues",
-          "SQL2 - Filter", "SQL2 - FindStr", "SQL2 - Word warp", "SQL2 - Editable"})
-        EXPECT_FALSE(isStored(QString::fromLatin1(name))) << name;
+         {"DB", "Path", "Table - Filter", "Table - FindStr", "Table - Word warp", "Page index",
+          "SQL1 - Query", "SQL1 - ParamCount", "SQL2 - Query", "SQL2 - ParamCount",
+          "SQL2 - ParamNames", "SQL2 - ParamValues", "SQL2 - Filter", "SQL2 - FindStr",
+          "SQL2 - Word warp", "SQL2 - Editable"})
+        EXPECT_TRUE(isStored(QString::fromLatin1(name))) << name;
     EXPECT_EQ(stored(QStringLiteral("DB")).toString(), QStringLiteral("A"));
     EXPECT_EQ(stored(QStringLiteral("Path")).toString(), QStringLiteral("c:"));
     EXPECT_EQ(stored(QStringLiteral("SQL1 - Query")).toString(), QStringLiteral("!"));
