@@ -314,7 +314,7 @@ void SqlPage::save() {
     if (!w_.Settings)
         return; // saved already
     if (!built_) {
-        // Nothing changed: what the settings hold goes back, completed.
+        // Nothing changed: the settings keep what they hold, completed.
         saveUnbuiltPage(*w_.Settings, N_);
         return;
     }

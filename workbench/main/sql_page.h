@@ -2,8 +2,8 @@
 // its controls (editor, parameter grid, outcome box, result grid, memo view
 // and the rest) are built from its stored state when the page is first
 // shown or a command first reaches one of them. A page never built is its
-// stored state alone, and writes it back as it was read, each missing value
-// as a new page would write it.
+// stored state alone: at close the settings keep what they hold for it, and
+// each value they lack is written as a new page would write it.
 #pragma once
 
 #include <QObject>
@@ -44,8 +44,8 @@ public:
     bool built() const { return built_; }
     // Builds the controls once; later calls do nothing.
     void build();
-    // Writes the controls' state to the settings (a page never built writes
-    // back its stored state).
+    // Writes the controls' state to the settings (a page never built only
+    // completes its stored state).
     void save();
 
     QPointer<QWidget> tsSQL; // the tab sheet

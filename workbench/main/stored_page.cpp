@@ -5,6 +5,7 @@
 #include "settings_names.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace velmoor::workbench {
 
@@ -41,27 +42,34 @@ QStringList storedParamColumn(const QString &stored, int rows) {
 }
 
 void saveUnbuiltPage(SettingsStore &settings, int N) {
-    auto keep = [&](const char *suffix, const QString &built) {
+    // A value the settings hold is what the page read and would write back
+    // unchanged: it stays as it is. Only the missing ones are written, so a
+    // window of hundreds of pages closes as fast as before once they are
+    // all stored.
+    auto complete = [&](const char *suffix, const std::function<QString()> &built) {
         const QString name = names::page(N, suffix);
-        settings.WriteString(name, settings.contains(name) ? settings.ReadString(name, {}) : built);
+        if (!settings.contains(name))
+            settings.WriteString(name, built());
     };
     // The grid a built page would hold: the heading over the stored rows.
-    const int rows = storedParamRows(settings, N) + 1;
+    auto rows = [&] { return storedParamRows(settings, N) + 1; };
     auto column = [&](const char *suffix, const char *heading) {
-        QStringList cells =
-            storedParamColumn(settings.ReadString(names::page(N, suffix), {}), rows);
-        cells[0] = QString::fromLatin1(heading);
-        return joinLines(cells);
+        return [&settings, &rows, N, suffix, heading] {
+            QStringList cells =
+                storedParamColumn(settings.ReadString(names::page(N, suffix), {}), rows());
+            cells[0] = QString::fromLatin1(heading);
+            return joinLines(cells);
+        };
     };
     // In the order a built page writes them.
-    keep(names::kParamNames, column(names::kParamNames, kParameterHeading));
-    keep(names::kParamValues, column(names::kParamValues, kValueHeading));
-    keep(names::kParamCount, QString::number(rows - 1));
-    keep(names::kQuery, QStringLiteral("!"));
-    keep(names::kFilter, QString());
-    keep(names::kFindStr, QString());
-    keep(names::kWordWarp, QStringLiteral("1"));
-    keep(names::kEditable, QStringLiteral("0"));
+    complete(names::kParamNames, column(names::kParamNames, kParameterHeading));
+    complete(names::kParamValues, column(names::kParamValues, kValueHeading));
+    complete(names::kParamCount, [&] { return QString::number(rows() - 1); });
+    complete(names::kQuery, [] { return QStringLiteral("!"); });
+    complete(names::kFilter, [] { return QString(); });
+    complete(names::kFindStr, [] { return QString(); });
+    complete(names::kWordWarp, [] { return QStringLiteral("1"); });
+    complete(names::kEditable, [] { return QStringLiteral("0"); });
 }
 
 } // namespace velmoor::workbench

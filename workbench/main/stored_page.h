@@ -20,10 +20,10 @@ int storedParamRows(const SettingsStore &settings, int N);
 // last line stay empty, lines past the last row are dropped.
 QStringList storedParamColumn(const QString &stored, int rows);
 
-// Page N was never built: its values go back as they are stored, and each
-// one the settings lack gets what a page built from these settings would
-// save (the heading texts, "!", the default booleans), so that the settings
-// hold every page up to the count.
+// Page N was never built: the values it has stay as they are (they are what
+// it would write back), and each one the settings lack gets what a page
+// built from these settings would save (the heading texts, "!", the default
+// booleans), so that the settings hold every page up to the count.
 void saveUnbuiltPage(SettingsStore &settings, int N);
 
 } // namespace velmoor::workbench
