@@ -186,6 +186,7 @@ void SqlPage::buildScriptTab(const SettingsStore &settings) {
     named(Errors, pn::kErrors);
     Errors->setFont(storedFont(settings, names::kErrorsFontName, names::kErrorsFontSize));
     Errors->setTextColor(QColor(255, 0, 0));
+    Errors->setAcceptRichText(false); // what is pasted into it stays plain text too
     Errors->setLineWrapMode(QTextEdit::NoWrap);
     Errors->setMinimumHeight(0);
 
