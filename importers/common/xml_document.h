@@ -1,5 +1,6 @@
 // An XML document loaded whole from a file, with the decoding its text gets:
-// UTF-8 for UTF-8 (and 16-bit) files, the system code page for all others.
+// UTF-8 for UTF-8, 16-bit files and files in another declared encoding (which
+// are decoded to UTF-8 on loading), the system code page for all others.
 #pragma once
 
 #include "common/document_encoding.h"

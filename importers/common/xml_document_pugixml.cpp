@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,12 +96,23 @@ bool XmlDocument::load(const char *fileName) {
     std::size_t size = 0;
     if (!readWholeFile(fileName, data, size))
         return false;
-    const DocumentEncoding encoding = recogniseEncoding(std::string_view(data, size));
+    std::string_view bytes(data, size);
+    std::string decoded;
+    const DocumentEncoding encoding = decodeDocument(bytes, decoded, codePage_);
     // Checked before the parse, which overwrites the buffer in place.
-    if (encoding == DocumentEncoding::Unsupported ||
-        !isFreeOfLaxFaults(std::string_view(data, size), encoding)) {
+    if (encoding == DocumentEncoding::Unsupported || !isFreeOfLaxFaults(bytes, encoding)) {
         pugi::get_memory_deallocation_function()(data);
         return false;
+    }
+    if (!decoded.empty()) {
+        // The parse runs over the decoding; the file's own bytes are done with.
+        pugi::get_memory_deallocation_function()(data);
+        data = static_cast<char *>(pugi::get_memory_allocation_function()(decoded.size()));
+        if (!data)
+            return false;
+        decoded.copy(data, decoded.size());
+        size = decoded.size();
+        std::string().swap(decoded);
     }
     auto parsed = std::make_unique<Parsed>();
     // pugixml owns data from here on, whatever the outcome. As a fragment it

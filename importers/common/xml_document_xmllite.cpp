@@ -309,16 +309,18 @@ bool XmlDocument::load(const char *fileName) {
     // on a failed assertion rather than say so.
     if (!readWholeFile(fileName, bytes) || bytes.empty())
         return false;
-    const DocumentEncoding encoding = recogniseEncoding(bytes);
+    std::string_view view = bytes;
+    std::string decoded;
+    const DocumentEncoding encoding = decodeDocument(view, decoded, codePage_);
     std::wstring text;
     // XmlLite refuses these faults itself, but not every implementation of it
     // does (Wine's reads on, or never returns from an undeclared entity or an
     // unclosed element), and both back ends must give one verdict.
     if (encoding == DocumentEncoding::Unsupported ||
-        !isFreeOfLaxFaults(bytes, encoding, /*checkNesting=*/true) ||
-        !toUtf16(bytes, encoding, text))
+        !isFreeOfLaxFaults(view, encoding, /*checkNesting=*/true) || !toUtf16(view, encoding, text))
         return false;
-    const std::size_t size = bytes.size();
+    const std::size_t size = view.size();
+    std::string().swap(decoded);
     std::string().swap(bytes); // the UTF-16 copy is all the reader needs
     dropDeclaredEncoding(text);
 

@@ -127,7 +127,8 @@ TEST_F(XmlLayer, DecodingRule) {
     const std::string zhuk = "\xC6\xF3\xEA"; // "Жук" in windows-1251
     const Case cases[] = {
         {"<?xml version='1.0' encoding='windows-1251'?><r>" + zhuk + "</r>", false, zhuk},
-        {"<?xml version='1.0' encoding='KOI8-R'?><r>" + zhuk + "</r>", false, zhuk},
+        // Another declared encoding is decoded on loading.
+        {"<?xml version='1.0' encoding='KOI8-R'?><r>\xF6\xD5\xCB</r>", true, zhuk},
         {"<r>" + zhuk + "</r>", false, zhuk},
         {"\xEF\xBB\xBF<r>Жук</r>", true, zhuk},
         {"<?xml version=\"1.0\" encoding=\"utf-8\"?><r>Жук</r>", true, zhuk},
