@@ -44,7 +44,8 @@ static int usage(void) {
           "  plugin-host import LIB FILE [--show-errors] [--error-max N] [--raw]\n"
           "  plugin-host batch LIB LIST PICTURES\n"
           "      LIST: one import a line, \"SHOWERRORS ERRORMAX FILE\"; each result is\n"
-          "      headed \"== N\" and its pictures are copied to PICTURES\\N.KEY.jpg\n",
+          "      headed \"== N\" and its pictures are copied to PICTURES\\N.KEY.jpg;\n"
+          "      \"== end N\" follows the last\n",
           stderr);
     return kUsage;
 }
@@ -254,6 +255,11 @@ static int batch(const Plugin *plugin, const char *list, const char *pictures) {
             worst = code;
     }
     fclose(in);
+    /* Only a run that got through every entry says so: a plug-in that takes
+     * the process down (under emulation perhaps with an unusual exit code)
+     * leaves this line out. */
+    printf("== end %d\n", index);
+    fflush(stdout);
     return worst;
 }
 
