@@ -23,8 +23,9 @@
 #include <velmoor/plugin.h>
 
 /* Exit codes: 0 imported, 1 the plug-in reported a failure, 2 usage or
- * loading, 3 the plug-in broke the contract (heap, OutFlag). */
-enum { kUsage = 2, kBroken = 3 };
+ * loading, 3 the plug-in broke the contract (heap, OutFlag), 4 a fault (such
+ * as an access violation) that nothing handled. */
+enum { kUsage = 2, kBroken = 3, kFault = 4 };
 
 typedef struct {
     HMODULE module;
@@ -263,10 +264,24 @@ static int batch(const Plugin *plugin, const char *list, const char *pictures) {
     return worst;
 }
 
+/* A fault ends the run at once with its own exit code, rather than through
+ * the system's crash handling: Wine would start its debugger for it, which
+ * takes long under emulation and says nothing a test needs. */
+static LONG WINAPI reportFault(EXCEPTION_POINTERS *fault) {
+    fprintf(stderr, "plugin-host: unhandled exception 0x%08lX at %p\n",
+            (unsigned long)fault->ExceptionRecord->ExceptionCode,
+            fault->ExceptionRecord->ExceptionAddress);
+    fflush(stdout);
+    fflush(stderr);
+    ExitProcess(kFault);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int main(int argc, char **argv) {
     Plugin plugin;
     if (argc < 3)
         return usage();
+    SetUnhandledExceptionFilter(reportFault);
     /* Output is compared byte for byte: no CR before each LF. */
     _setmode(_fileno(stdout), _O_BINARY);
     if (!loadPlugin(argv[2], &plugin))

@@ -70,4 +70,8 @@ const NamedEncoding *findEncoding(std::string_view name) {
     return nullptr;
 }
 
+std::span<const NamedEncoding> namedEncodings() {
+    return kEncodings;
+}
+
 } // namespace velmoor::codepage

@@ -4,6 +4,7 @@
 // name, Windows by the table's code page number.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace velmoor::codepage {
@@ -21,5 +22,8 @@ constexpr unsigned kUtf16CodePage = 1200;
 // The table's entry for name, matched ignoring the case of ASCII letters; null
 // when no entry has that name.
 const NamedEncoding *findEncoding(std::string_view name);
+
+// The whole table.
+std::span<const NamedEncoding> namedEncodings();
 
 } // namespace velmoor::codepage
