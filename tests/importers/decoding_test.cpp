@@ -141,6 +141,9 @@ TEST(Decoding, DeclaredEncodingsInBothPlugins) {
         {"x-cp1251", in("x-cp1251", "CP1251"), "\x98", title + "\x98"},
         {"no declaration", [](const std::string &doc) { return encoded("CP1251", doc); }, "\x98",
          title + "\x98"},
+        // A 16-bit encoding named by a file whose bytes are 8-bit: the
+        // declaration is wrong, and the file reads as if it had none.
+        {"UTF-16 declared on 8-bit bytes", in("UTF-16", "CP1251"), "", title},
         {"UTF-16LE with BOM",
          [](const std::string &doc) { return "\xFF\xFE" + utf16(declared("UTF-16") + doc, false); },
          "", title},
