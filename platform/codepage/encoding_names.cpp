@@ -24,6 +24,7 @@ constexpr NamedEncoding kEncodings[] = {
     {1256, "CP1256", "windows-1256 cp1256"},
     {1257, "CP1257", "windows-1257 cp1257"},
     {1258, "CP1258", "windows-1258 cp1258"},
+    {874, "CP874", "windows-874 cp874 TIS-620"},
     {20866, "KOI8-R", "KOI8-R KOI8R csKOI8R"},
     {21866, "KOI8-U", "KOI8-U KOI8U"},
     {866, "CP866", "IBM866 CP866 866 csIBM866"},
