@@ -298,10 +298,10 @@ struct Rerun {
 };
 
 std::vector<Rerun> reruns() {
-    // 1,500 records of 100 KB: more than the byte budget, so chunks are dropped.
+    // 300 records of 300 KB: more than the byte budget, so chunks are dropped.
     return {
         {"on after a release", 3000, 8, range(0, 99), range(100, 2999)},
-        {"back over dropped chunks", 1500, 100 << 10, range(0, 1499), range(1499, 0)},
+        {"back over dropped chunks", 300, 300 << 10, range(0, 299), range(299, 0)},
         {"release then back and on", 3000, 8, range(0, 700),
          [] {
              std::vector<int> v = range(700, 0);
@@ -340,6 +340,7 @@ TEST(RowWindow, ReadingByPositionNeverShowsARecordTwiceOrAtAnotherNumber) {
                 } catch (const Error &e) {
                     EXPECT_EQ(e.message(), QString::fromLatin1(kResultChanged));
                     refused = true;
+                    break;
                 }
             }
             EXPECT_GE(feed.starts, 2) << "the pattern runs the statement again";
@@ -388,12 +389,12 @@ TEST(RowWindow, AWalkNeedsANewRunOnlyWhereAPositionalReadingWasInterrupted) {
         {"stream still open", false, 8, 500, false, false},
         {"released before the end", false, 8, 500, true, true},
         {"read to the end", false, 8, 2999, true, false},
-        {"chunks dropped", false, 100 << 10, 1499, false, true},
+        {"chunks dropped", false, 300 << 10, 299, false, true},
         {"keyed, released", true, 8, 500, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RowWindow window(std::make_unique<FakeFeed>(c.width == 8 ? 3000 : 1500, c.keyed, c.width));
+        RowWindow window(std::make_unique<FakeFeed>(c.width == 8 ? 3000 : 300, c.keyed, c.width));
         for (int row = 0; row <= c.readTo; ++row)
             ASSERT_NE(window.row(row), nullptr);
         if (c.release)
