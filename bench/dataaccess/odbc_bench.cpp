@@ -8,7 +8,6 @@
 #include "bench_reads.h"
 #include "bench_support.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,9 +80,23 @@ void compare(benchmark::State &state, const QString &odbc, const QString &native
     // Connected outside the measurement, both.
     layerRead(odbc, 1, Text::Utf8);
     layerRead(native, 1, Text::Utf8);
+    bool odbcFirst = true;
     for (auto _ : state) {
-        c.layer([&] { odbcBytes = layerRead(odbc, limit, Text::Utf8); });
-        c.baseline([&] { nativeBytes = layerRead(native, limit, Text::Utf8); });
+        // Which goes first alternates: neither always meets a cold cache.
+        const auto runOdbc = [&] {
+            c.layer([&] { odbcBytes = layerRead(odbc, limit, Text::Utf8); });
+        };
+        const auto runNative = [&] {
+            c.baseline([&] { nativeBytes = layerRead(native, limit, Text::Utf8); });
+        };
+        if (odbcFirst) {
+            runOdbc();
+            runNative();
+        } else {
+            runNative();
+            runOdbc();
+        }
+        odbcFirst = !odbcFirst;
     }
     // The same text either way, or the ratio compares different work.
     if (odbcBytes != nativeBytes)

@@ -2,6 +2,7 @@
 #include "driver_handles.h"
 #include "driver_waits.h"
 #include "odbc_api.h"
+#include "odbc_block.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -51,7 +52,7 @@ Fetch fetchFor(SQLSMALLINT type) {
 class OdbcRows : public RowSource {
 public:
     OdbcRows(SQLHDBC dbc, const QString &sql, const QVariantList &values, StatementWatch watch)
-        : watch_(std::move(watch)) {
+        : dbc_(dbc), watch_(std::move(watch)) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_)))
             throw Error(odbcMessage(SQL_HANDLE_DBC, dbc));
         if (watch_)
@@ -65,6 +66,7 @@ public:
             if (columns == 0)
                 throw Error(QString::fromLatin1(kNoCursorMessage));
             describe(columns);
+            bound_ = block_.bind(dbc_, stmt_, boundColumns());
         } catch (...) {
             // No destructor runs when a constructor throws.
             release();
@@ -79,6 +81,16 @@ public:
         bool more = true;
         awaitOdbc(stmt_, [&] {
             for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
+                if (bound_) {
+                    if (!block_.next()) {
+                        more = false;
+                        return;
+                    }
+                    chunk.beginRow();
+                    for (int i = 0; i < int(fetch_.size()); ++i)
+                        addBoundValue(chunk, i);
+                    continue;
+                }
                 if (!fetch()) {
                     more = false;
                     return;
@@ -95,6 +107,10 @@ public:
         bool more = true;
         // The records are stepped over without their values being taken.
         awaitOdbc(stmt_, [&] {
+            if (bound_) {
+                more = block_.skip(rows);
+                return;
+            }
             for (qint64 i = 0; i < rows && more; ++i)
                 more = fetch();
         });
@@ -221,6 +237,7 @@ private:
                 column.size = int(std::min<SQLULEN>(size, 1 << 30));
             columns_.push_back(column);
             fetch_.push_back(fetchFor(type));
+            sizes_.push_back(size);
         }
     }
 
@@ -264,6 +281,78 @@ private:
         }
     }
 
+    static SQLSMALLINT cTypeFor(Fetch how) {
+        switch (how) {
+        case Fetch::Integer:
+            return SQL_C_SBIGINT;
+        case Fetch::Bit:
+            return SQL_C_BIT;
+        case Fetch::Binary:
+            return SQL_C_BINARY;
+        case Fetch::Wide:
+            return SQL_C_WCHAR;
+        default:
+            return SQL_C_CHAR;
+        }
+    }
+
+    // Each column's buffer holds its declared size where that is short; a
+    // longer value is taken whole by SQLGetData (see addBoundValue).
+    std::vector<OdbcBlock::Column> boundColumns() const {
+        std::vector<OdbcBlock::Column> bound;
+        for (size_t i = 0; i < fetch_.size(); ++i) {
+            OdbcBlock::Column c;
+            c.cType = cTypeFor(fetch_[i]);
+            const SQLLEN units = SQLLEN(std::clamp<SQLULEN>(sizes_[i], 32, kBoundUnits)) + 1;
+            c.width = c.cType == SQL_C_SBIGINT ? SQLLEN(sizeof(SQLBIGINT))
+                      : c.cType == SQL_C_BIT   ? 1
+                      : c.cType == SQL_C_WCHAR ? units * 2
+                                               : units;
+            bound.push_back(c);
+        }
+        return bound;
+    }
+
+    void addBoundValue(RowChunk &chunk, int i) {
+        if (block_.isNull(i)) {
+            chunk.addNull();
+            return;
+        }
+        const char *data = block_.data(i);
+        const Fetch how = fetch_[size_t(i)];
+        if (how == Fetch::Integer) {
+            chunk.addInteger(*reinterpret_cast<const SQLBIGINT *>(data));
+            return;
+        }
+        if (how == Fetch::Bit) {
+            chunk.addInteger(*reinterpret_cast<const unsigned char *>(data) != 0, Cell::Boolean);
+            return;
+        }
+        qsizetype length = block_.length(i);
+        if (length < 0) { // longer than the buffer: taken whole
+            block_.position();
+            if (!getData(SQLUSMALLINT(i + 1), cTypeFor(how), length)) {
+                chunk.addNull();
+                return;
+            }
+            data = buffer_.constData();
+        }
+        addText(chunk, how, data, length);
+    }
+
+    void addText(RowChunk &chunk, Fetch how, const char *data, qsizetype length) {
+        if (how == Fetch::Wide) {
+            utf8_.clear();
+            appendUtf8(reinterpret_cast<const char16_t *>(data), length / 2, utf8_);
+            chunk.addBytes(utf8_.constData(), utf8_.size(), Cell::Text);
+            return;
+        }
+        chunk.addBytes(data, length,
+                       how == Fetch::Binary       ? Cell::Blob
+                       : how == Fetch::NumberText ? Cell::NumberText
+                                                  : Cell::Text);
+    }
+
     void addValue(RowChunk &chunk, SQLUSMALLINT i) {
         const SQLUSMALLINT column = i + 1;
         SQLLEN indicator = 0;
@@ -286,24 +375,12 @@ private:
             break;
         }
         const Fetch how = fetch_[i];
-        const SQLSMALLINT cType = how == Fetch::Binary ? SQL_C_BINARY
-                                  : how == Fetch::Wide ? SQL_C_WCHAR
-                                                       : SQL_C_CHAR;
         qsizetype length = 0;
-        if (!getData(column, cType, length)) {
+        if (!getData(column, cTypeFor(how), length)) {
             chunk.addNull();
             return;
         }
-        if (how == Fetch::Wide) {
-            utf8_.clear();
-            appendUtf8(reinterpret_cast<const char16_t *>(buffer_.constData()), length / 2, utf8_);
-            chunk.addBytes(utf8_.constData(), utf8_.size(), Cell::Text);
-            return;
-        }
-        chunk.addBytes(buffer_.constData(), length,
-                       how == Fetch::Binary       ? Cell::Blob
-                       : how == Fetch::NumberText ? Cell::NumberText
-                                                  : Cell::Text);
+        addText(chunk, how, buffer_.constData(), length);
     }
 
     struct Param {
@@ -311,8 +388,16 @@ private:
         SQLLEN indicator = 0;
     };
 
+    // Characters a bound buffer holds at most; longer values are rare in a
+    // browsed table and come by SQLGetData.
+    static constexpr SQLULEN kBoundUnits = 255;
+
+    SQLHDBC dbc_;
     SQLHSTMT stmt_ = SQL_NULL_HSTMT;
     StatementWatch watch_;
+    OdbcBlock block_;
+    bool bound_ = false;
+    std::vector<SQLULEN> sizes_;
     std::vector<Param> params_;
     std::vector<Fetch> fetch_;
     QByteArray buffer_;

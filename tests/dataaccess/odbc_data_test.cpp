@@ -262,6 +262,49 @@ TEST_P(OdbcData, ExportWalkWithFieldUtf8) {
     EXPECT_EQ(sum, 1000 * 1001 / 2);
 }
 
+// Records come from the driver in blocks, a value longer than its buffer
+// by a call of its own: jumps and steps that end inside a block, on its
+// edge or on a long value read each record as it is, and nothing twice.
+TEST_P(OdbcData, JumpsAndStepsAcrossBlocksAndLongValues) {
+    makeNumbers(1500);
+    // Every 97th value is longer than a column buffer holds, every 5th NULL.
+    const QString text = QStringLiteral(
+        "SELECT n, CASE WHEN n % 5 = 0 THEN NULL WHEN n % 97 = 0 THEN %1 ELSE t END AS v "
+        "FROM numbers ORDER BY n");
+    const QString repeat = isPostgres() ? QStringLiteral("repeat('é', 300) || n")
+                                        : QStringLiteral("printf('%.300c', 'x') || n");
+    const auto expected = [&](int n) {
+        if (n % 5 == 0)
+            return QString();
+        if (n % 97 == 0)
+            return QString(300, isPostgres() ? u'é' : u'x') + QString::number(n);
+        return QStringLiteral("row %1").arg(n);
+    };
+    Query q;
+    q.setDatabaseName(QStringLiteral("odbcdb"));
+    q.setSqlText(text.arg(repeat));
+    q.open();
+    // {row jumped to (0-based), steps read from there}
+    const auto walk = [&](const std::vector<std::pair<int, int>> &patterns) {
+        for (const auto &[row, steps] : patterns) {
+            q.moveTo(row);
+            for (int i = 0; i < steps && !q.eof(); ++i, q.next()) {
+                const int n = row + i + 1;
+                ASSERT_EQ(q.fieldText(0), QString::number(n)) << "from " << row << " step " << i;
+                ASSERT_EQ(q.fieldText(1), expected(n)) << "row " << n;
+            }
+        }
+    };
+    walk({{0, 40}, {31, 3}, {95, 4}, {600, 200}, {40, 3}});
+    // Let go while idle: the new statement steps over the records read
+    // before (more than a block) without taking their values.
+    QSignalSpy released(&q, &DataSet::released);
+    ASSERT_TRUE(released.wait(10000));
+    walk({{1163, 3}, {1198, 5}, {1495, 10}});
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recNo(), 1500);
+}
+
 // A long call watches ODBC statements as it does the native drivers':
 // the pump runs while the driver works (executing, or stepping far into a
 // result), Stop reaches the driver as its cancel, and the connection takes
