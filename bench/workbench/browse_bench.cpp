@@ -222,8 +222,11 @@ void exportBench(benchmark::State &state, const QString &alias, const QString &p
     const QString baseFile = data.folder->filePath(QStringLiteral("baseline.dat"));
     dialogs->saveTo = windowFile;
     double windowSeconds = 0, baseSeconds = 0, growthMb = 0;
+    bool baselineFirst = true;
     for (auto _ : state) {
-        baseSeconds += runBaseline(program, args, baseFile);
+        // Which goes first alternates: neither always meets a cold cache.
+        if (baselineFirst)
+            baseSeconds += runBaseline(program, args, baseFile);
 
         w->Table->first();
         resetPeak();
@@ -231,9 +234,14 @@ void exportBench(benchmark::State &state, const QString &alias, const QString &p
         QElapsedTimer t;
         t.start();
         w->SaveDataBtnClick();
-        windowSeconds += double(t.nsecsElapsed()) / 1e9;
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        windowSeconds += seconds;
         growthMb = std::max(growthMb, double(statusKb("VmHWM:") - before) / 1024.0);
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+
+        if (!baselineFirst)
+            baseSeconds += runBaseline(program, args, baseFile);
+        baselineFirst = !baselineFirst;
+        state.SetIterationTime(seconds);
     }
     const double mb = double(QFileInfo(windowFile).size()) / 1e6;
     const double n = double(state.iterations());

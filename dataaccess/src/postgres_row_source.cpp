@@ -82,7 +82,11 @@ public:
     ~PostgresRows() override {
         if (pending_)
             PQclear(pending_);
-        if (!done_) {
+        // A short rest is read to its end: asking the server to stop opens
+        // a connection of its own, which costs more than a few records.
+        if (!done_ && restAtMost_ >= 0 && restAtMost_ <= kReadRestRows) {
+            drain();
+        } else if (!done_) {
             // Stop the server from sending the rest of a large result.
             if (PGcancel *cancel = PQgetCancel(conn_)) {
                 char message[256];
@@ -113,7 +117,13 @@ public:
         return !done_;
     }
 
+    void restAtMost(qint64 rows) override { restAtMost_ = rows; }
+
 private:
+    // Reading a record in single-row mode costs about a microsecond, a
+    // cancel's own connection a millisecond or more.
+    static constexpr qint64 kReadRestRows = 1024;
+    qint64 restAtMost_ = -1; // unknown
     // Waiting for the server is where a long call can pump and cancel.
     PGresult *nextResult() {
         awaitPostgres(conn_);

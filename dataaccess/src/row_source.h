@@ -49,6 +49,10 @@ public:
         }
         return true;
     }
+    // Told before the source is let go: at most `rows` records of its
+    // result were left unread (a LIMITed statement), so that ending it
+    // early may read them rather than stop the server.
+    virtual void restAtMost(qint64 rows) { (void)rows; }
 
 protected:
     QStringList names_;

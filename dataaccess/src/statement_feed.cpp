@@ -224,7 +224,10 @@ void StatementFeed::stop() {
 
 void StatementFeed::closeSource() {
     // A PostgreSQL stream cancels what the server has not sent yet; a SQLite
-    // statement finalized ends its read transaction and so its lock.
+    // statement finalized ends its read transaction and so its lock. A
+    // LIMITed link tells how much it can have left.
+    if (source_ && limit_ > 0)
+        source_->restAtMost(std::max<qint64>(limit_ - delivered_, 0));
     source_.reset();
     if (db_) {
         if (!rerunClosing_.isEmpty())
