@@ -13,6 +13,18 @@ class Comparison {
 public:
     template <typename F> void layer(F &&f) { layer_ += timed(f); }
     template <typename F> void baseline(F &&f) { baseline_ += timed(f); }
+    // Both, which goes first alternating from one call to the next, so that
+    // neither always meets a cold cache.
+    template <typename L, typename B> void both(L &&l, B &&b) {
+        if (layerFirst_) {
+            layer(l);
+            baseline(b);
+        } else {
+            baseline(b);
+            layer(l);
+        }
+        layerFirst_ = !layerFirst_;
+    }
     void report(benchmark::State &state, int64_t rowsPerIteration) const;
     double layerSeconds() const { return layer_; }
 
@@ -24,6 +36,7 @@ private:
     }
     double layer_ = 0;
     double baseline_ = 0;
+    bool layerFirst_ = true;
 };
 
 // Peak resident memory since the last reset, in bytes (Linux).

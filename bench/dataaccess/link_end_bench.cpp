@@ -38,19 +38,8 @@ void BM_PostgresShortLinkEndedByCancel(benchmark::State &state) {
         return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
     PGconn *conn = PQconnectdb(benchData().pgConnInfo.toUtf8().constData());
     Comparison c;
-    bool cancelFirst = true;
-    for (auto _ : state) {
-        const auto cancelled = [&] { c.layer([&] { readLink(conn, true); }); };
-        const auto drained = [&] { c.baseline([&] { readLink(conn, false); }); };
-        if (cancelFirst) {
-            cancelled();
-            drained();
-        } else {
-            drained();
-            cancelled();
-        }
-        cancelFirst = !cancelFirst;
-    }
+    for (auto _ : state)
+        c.both([&] { readLink(conn, true); }, [&] { readLink(conn, false); });
     PQfinish(conn);
     c.report(state, kLinkRows);
 }

@@ -80,24 +80,9 @@ void compare(benchmark::State &state, const QString &odbc, const QString &native
     // Connected outside the measurement, both.
     layerRead(odbc, 1, Text::Utf8);
     layerRead(native, 1, Text::Utf8);
-    bool odbcFirst = true;
-    for (auto _ : state) {
-        // Which goes first alternates: neither always meets a cold cache.
-        const auto runOdbc = [&] {
-            c.layer([&] { odbcBytes = layerRead(odbc, limit, Text::Utf8); });
-        };
-        const auto runNative = [&] {
-            c.baseline([&] { nativeBytes = layerRead(native, limit, Text::Utf8); });
-        };
-        if (odbcFirst) {
-            runOdbc();
-            runNative();
-        } else {
-            runNative();
-            runOdbc();
-        }
-        odbcFirst = !odbcFirst;
-    }
+    for (auto _ : state)
+        c.both([&] { odbcBytes = layerRead(odbc, limit, Text::Utf8); },
+               [&] { nativeBytes = layerRead(native, limit, Text::Utf8); });
     // The same text either way, or the ratio compares different work.
     if (odbcBytes != nativeBytes)
         return state.SkipWithError("ODBC and the native driver read different text");
