@@ -13,17 +13,22 @@ class Comparison {
 public:
     template <typename F> void layer(F &&f) { layer_ += timed(f); }
     template <typename F> void baseline(F &&f) { baseline_ += timed(f); }
-    // Both, which goes first alternating from one call to the next, so that
-    // neither always meets a cold cache.
-    template <typename L, typename B> void both(L &&l, B &&b) {
+    // Runs both sides, which goes first alternating from one call to the
+    // next, so that neither always meets a cold cache; each side calls
+    // layer() or baseline() itself (what it does around them is not timed).
+    template <typename L, typename B> void alternate(L &&layerSide, B &&baselineSide) {
         if (layerFirst_) {
-            layer(l);
-            baseline(b);
+            layerSide();
+            baselineSide();
         } else {
-            baseline(b);
-            layer(l);
+            baselineSide();
+            layerSide();
         }
         layerFirst_ = !layerFirst_;
+    }
+    // Both timed as they are.
+    template <typename L, typename B> void both(L &&l, B &&b) {
+        alternate([&] { layer(l); }, [&] { baseline(b); });
     }
     void report(benchmark::State &state, int64_t rowsPerIteration) const;
     double layerSeconds() const { return layer_; }

@@ -18,10 +18,9 @@ void openFirstRows(benchmark::State &state, const QString &alias, Raw &raw,
     const QString name = QString::fromLatin1(table);
     // Connect outside the measurement, as the baseline is connected.
     layerRead(alias, 1, Text::QString, name);
-    for (auto _ : state) {
-        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, 100, Text::QString, name)); });
-        c.baseline([&] { benchmark::DoNotOptimize(raw.readRows(100, table)); });
-    }
+    for (auto _ : state)
+        c.both([&] { benchmark::DoNotOptimize(layerRead(alias, 100, Text::QString, name)); },
+               [&] { benchmark::DoNotOptimize(raw.readRows(100, table)); });
     c.report(state, 100);
 }
 
@@ -31,13 +30,15 @@ void walkAll(benchmark::State &state, const QString &alias, Raw &raw, Text as) {
     layerRead(alias, 1);
     int64_t dataBytes = 0;
     int64_t peak = 0;
-    for (auto _ : state) {
-        const int64_t before = currentMemory();
-        resetPeakMemory();
-        c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, -1, as)); });
-        peak = std::max(peak, peakMemory() - before);
-        c.baseline([&] { dataBytes = raw.readRows(-1).bytes; });
-    }
+    for (auto _ : state)
+        c.alternate(
+            [&] {
+                const int64_t before = currentMemory();
+                resetPeakMemory();
+                c.layer([&] { benchmark::DoNotOptimize(layerRead(alias, -1, as)); });
+                peak = std::max(peak, peakMemory() - before);
+            },
+            [&] { c.baseline([&] { dataBytes = raw.readRows(-1).bytes; }); });
     c.report(state, kRows);
     state.counters["data_mb"] = double(dataBytes) / (1 << 20);
     state.counters["layer_peak_growth_mb"] = double(peak) / (1 << 20);
