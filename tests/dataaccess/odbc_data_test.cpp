@@ -305,6 +305,39 @@ TEST_P(OdbcData, JumpsAndStepsAcrossBlocksAndLongValues) {
     EXPECT_EQ(q.recNo(), 1500);
 }
 
+// A number or a time wider than its column's buffer comes whole, in every
+// record of a block.
+TEST_P(OdbcData, WideNumbersAndTimesComeWhole) {
+    const QString sql =
+        isPostgres()
+            ? QStringLiteral("SELECT CAST('-1234567890123456789012345678901234567890.125' AS "
+                             "NUMERIC) AS n, CAST(12.5 AS NUMERIC(4,1)) AS s, "
+                             "CAST('2024-02-29 10:11:12.123456' AS TIMESTAMP) AS t, "
+                             "CAST(1e300 AS DOUBLE PRECISION) AS d FROM generate_series(1, 3)")
+            : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x "
+                             "+ 1 FROM c WHERE x < 3) SELECT CAST(-1.25e300 AS "
+                             "REAL) AS n, 12.5 AS s, '2024-02-29 10:11:12.123' AS "
+                             "t, 1e-300 AS d FROM c");
+    const auto texts = [&](const QString &alias) {
+        Query q;
+        q.setDatabaseName(alias);
+        q.setSqlText(sql);
+        q.open();
+        QStringList all;
+        for (q.first(); !q.eof(); q.next())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                all << q.fieldText(i);
+        return all;
+    };
+    const QStringList odbc = texts(QStringLiteral("odbcdb"));
+    ASSERT_EQ(odbc.size(), 12);
+    if (isPostgres()) {
+        EXPECT_EQ(odbc.first(), QStringLiteral("-1234567890123456789012345678901234567890.125"));
+    }
+    EXPECT_EQ(odbc.mid(0, 4), odbc.mid(8, 4)) << "every record alike";
+    EXPECT_FALSE(odbc.contains(QString())) << odbc.join(u'|').toStdString();
+}
+
 // A long call watches ODBC statements as it does the native drivers':
 // the pump runs while the driver works (executing, or stepping far into a
 // result), Stop reaches the driver as its cancel, and the connection takes
