@@ -1,19 +1,23 @@
 // Scanning a 1,000,000-record dBASE file through SQL (SELECT * opened as a
 // query of a folder alias, every field's text taken) against shapelib's own
-// read loop over the same file.
+// read loop over the same file; once for dBASE's character fields, once for
+// Visual FoxPro's binary ones (I, Y, B, T and V with its _NullFlags).
 #include "bench_data.h"
 #include "bench_support.h"
 
 #include "velmoor/dataaccess/query.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <shapefil.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace velmoor::bench {
@@ -36,6 +40,76 @@ constexpr DbfField kFields[] = {{"ID", 'N', 9, 0},
                                 {"AMOUNT", 'N', 12, 2},
                                 {"NOTE", 'C', 60, 0}};
 
+// The same rows as Visual FoxPro fields: NAME a V field of 40 (its length
+// in _NullFlags' bit 0), the amount as currency, a rate and a time stamp.
+constexpr DbfField kFoxFields[] = {{"ID", 'I', 4, 0},     {"NAME", 'V', 40, 0},
+                                   {"AMOUNT", 'Y', 8, 4}, {"RATE", 'B', 8, 2},
+                                   {"STAMP", 'T', 8, 0},  {"_NullFlags", '0', 1, 0}};
+
+// The alias `alias` names the folder.
+void addAlias(const char *alias, const QString &folder) {
+    QFile aliases(qEnvironmentVariable("VELMOOR_ALIASES"));
+    if (!aliases.open(QIODevice::Append)) {
+        std::fprintf(stderr, "bench data: cannot add the alias %s\n", alias);
+        std::exit(1);
+    }
+    aliases.write(QStringLiteral("\n[%1]\nTYPE=STANDARD\nPATH=%2\n")
+                      .arg(QLatin1String(alias), folder)
+                      .toUtf8());
+}
+
+DBFHandle createTable(const QString &file, const DbfField *fields, size_t count) {
+    std::fprintf(stderr, "bench data: making the %d-record %s...\n", kRows,
+                 qPrintable(QFileInfo(file).fileName()));
+    DBFHandle h = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/87");
+    if (!h) {
+        std::fprintf(stderr, "bench data: cannot create %s\n", qPrintable(file));
+        std::exit(1);
+    }
+    for (size_t i = 0; i < count; ++i)
+        DBFAddNativeFieldType(h, fields[i].name, fields[i].type, fields[i].width,
+                              fields[i].decimals);
+    return h;
+}
+
+void putLittleEndian(char *at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        at[i] = char(v >> (8 * i) & 0xFF);
+}
+
+// Made on first use, in a folder of its own that the alias "fox" names.
+const QString &foxProFile() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    static const QString path = [] {
+        folder = std::make_unique<QTemporaryDir>();
+        const QString file = folder->filePath(QStringLiteral("fox.dbf"));
+        DBFHandle h = createTable(file, kFoxFields, std::size(kFoxFields));
+        QByteArray record(h->nRecordLength, '\0');
+        record[0] = ' ';
+        for (int g = 1; g <= kRows; ++g) {
+            char *at = record.data() + 1;
+            putLittleEndian(at, uint32_t(g), 4);
+            std::memset(at + 4, 0, 40);
+            const int n = std::snprintf(at + 4, 40, "Name %d", g);
+            at[4 + 39] = char(n);                // shorter than the field: its length
+            int64_t amount = int64_t(g) * 12500; // g * 1.25 in ten-thousandths
+            putLittleEndian(at + 44, uint64_t(amount), 8);
+            const double rate = g * 0.5;
+            uint64_t bits = 0;
+            std::memcpy(&bits, &rate, 8);
+            putLittleEndian(at + 52, bits, 8);
+            putLittleEndian(at + 60, uint32_t(2451545 + g % 9000), 4);
+            putLittleEndian(at + 64, uint32_t((g % 86400) * 1000), 4);
+            at[68] = 1; // NAME's length bit
+            DBFWriteTuple(h, g - 1, record.data());
+        }
+        DBFClose(h);
+        addAlias("fox", folder->path());
+        return file;
+    }();
+    return path;
+}
+
 // Made on first use (it takes a few seconds), in a folder of its own that
 // the alias "dbf" names; the folder goes at exit.
 const QString &dbaseFile() {
@@ -43,14 +117,7 @@ const QString &dbaseFile() {
     static const QString path = [] {
         folder = std::make_unique<QTemporaryDir>();
         const QString file = folder->filePath(QStringLiteral("big.dbf"));
-        std::fprintf(stderr, "bench data: making the %d-record big.dbf...\n", kRows);
-        DBFHandle h = DBFCreateEx(QFile::encodeName(file).constData(), "LDID/87");
-        if (!h) {
-            std::fprintf(stderr, "bench data: cannot create %s\n", qPrintable(file));
-            std::exit(1);
-        }
-        for (const DbfField &f : kFields)
-            DBFAddNativeFieldType(h, f.name, f.type, f.width, f.decimals);
+        DBFHandle h = createTable(file, kFields, std::size(kFields));
         // Whole records at once: shapelib's field writers would take longer
         // than the scan.
         QByteArray record(h->nRecordLength, ' ');
@@ -71,22 +138,16 @@ const QString &dbaseFile() {
             DBFWriteTuple(h, g - 1, record.data());
         }
         DBFClose(h);
-        QFile aliases(qEnvironmentVariable("VELMOOR_ALIASES"));
-        if (!aliases.open(QIODevice::Append)) {
-            std::fprintf(stderr, "bench data: cannot add the alias dbf\n");
-            std::exit(1);
-        }
-        aliases.write(
-            QStringLiteral("\n[dbf]\nTYPE=STANDARD\nPATH=%1\n").arg(folder->path()).toUtf8());
+        addAlias("dbf", folder->path());
         return file;
     }();
     return path;
 }
 
-int64_t layerScan() {
+int64_t layerScan(const char *alias, const char *table) {
     Query q;
-    q.setDatabaseName(QStringLiteral("dbf"));
-    q.setSqlText(QStringLiteral("SELECT * FROM \"big.dbf\""));
+    q.setDatabaseName(QLatin1String(alias));
+    q.setSqlText(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)));
     q.open();
     q.disableControls(); // as the export does
     int64_t bytes = 0;
@@ -114,19 +175,28 @@ int64_t shapelibScan(const QString &file) {
     return bytes;
 }
 
-void BM_DbaseScanAllRecords(benchmark::State &state) {
-    const QString &file = dbaseFile();
+void scanBoth(benchmark::State &state, const QString &file, const char *alias, const char *table) {
     Comparison c;
-    layerScan(); // the alias connected and the file in the page cache, as for shapelib
+    // The alias connected and the file in the page cache, as for shapelib.
+    layerScan(alias, table);
     for (auto _ : state) {
-        c.layer([&] { benchmark::DoNotOptimize(layerScan()); });
+        c.layer([&] { benchmark::DoNotOptimize(layerScan(alias, table)); });
         c.baseline([&] { benchmark::DoNotOptimize(shapelibScan(file)); });
     }
     c.report(state, kRows);
 }
 
+void BM_DbaseScanAllRecords(benchmark::State &state) {
+    scanBoth(state, dbaseFile(), "dbf", "big.dbf");
+}
+
+void BM_FoxProScanAllRecords(benchmark::State &state) {
+    scanBoth(state, foxProFile(), "fox", "fox.dbf");
+}
+
 } // namespace
 
 BENCHMARK(BM_DbaseScanAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FoxProScanAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace velmoor::bench

@@ -5,6 +5,7 @@
 #include "database_state.h"
 #include "driver_handles.h"
 #include "driver_waits.h"
+#include "local_code_pages.h"
 #include "local_tables.h"
 #include "odbc_api.h"
 #include "odbc_sources.h"
@@ -205,6 +206,10 @@ DatabaseKind Database::kind() const {
 Session &Database::session() const {
     return *d_->session;
 }
+QString Database::connectNotice() const {
+    return d_->connectNotice;
+}
+
 bool Database::connected() const {
     return d_->connected;
 }
@@ -305,6 +310,10 @@ void Database::setConnected(bool on) {
         const QString folder = param("PATH");
         if (folder.isEmpty())
             throw Error(QStringLiteral("Alias %1 names no folder (PATH)").arg(d_->aliasName));
+        // The code page of the folder's files that name none.
+        if (!detail::setFolderCodePage(folder, param("LANGDRIVER")))
+            throw Error(QStringLiteral("Alias %1: LANGDRIVER names no code page known here: %2")
+                            .arg(d_->aliasName, param("LANGDRIVER")));
         connectLocal(folder);
         return;
     }
@@ -388,12 +397,13 @@ void Database::connectLocal(const QString &folder) {
     detail::watchSqlite(handle);
     const int rc = handle ? detail::registerLocalModules(handle) : SQLITE_ERROR;
     QString failed;
+    d_->connectNotice.clear();
     if (rc != SQLITE_OK)
         failed = QStringLiteral("The local tables cannot be opened: %1")
                      .arg(handle ? QString::fromUtf8(sqlite3_errstr(rc))
                                  : detail::errorText(db.lastError()));
     else if (!folder.isEmpty())
-        failed = detail::attachFolderTables(handle, folder, d_->localTables);
+        failed = detail::attachFolderTables(handle, folder, d_->localTables, d_->connectNotice);
     if (!failed.isEmpty()) {
         d_->localTables.clear();
         db.close();

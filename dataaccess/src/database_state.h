@@ -31,6 +31,8 @@ struct DatabaseState {
     QStringList localTables;
     // A STANDARD alias's folder: its tables are named by file name there.
     QString localFolder;
+    // The files of that folder that could not be read (see connectNotice).
+    QString connectNotice;
     QList<QPointer<DataSet>> dataSets;
     // PostgreSQL streams one result at a time per connection: the feed
     // that streams now, stopped when anything else needs the connection.

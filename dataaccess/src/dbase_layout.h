@@ -6,18 +6,53 @@
 
 #include <vector>
 
+namespace velmoor::codepage {
+class CodePage;
+}
+
 namespace velmoor::da::detail {
 
-// What a dBASE field's bytes become in SQL.
-enum class Kind { Text, Integer, Real, Logical, Date, Memo, Raw };
+// What a dBASE field's bytes become in SQL. Text, numbers, logicals, dates
+// and memos are written as characters; the Visual FoxPro types after them
+// are binary, little-endian.
+enum class Kind {
+    Text,
+    Integer,
+    Real,
+    Logical,
+    Date,
+    Memo,
+    Raw,
+    Int32,    // I: 32-bit integer
+    Currency, // Y: 64-bit integer of ten-thousandths
+    Double,   // B (eight bytes wide): IEEE double
+    DateTime, // T: Julian day, then milliseconds since midnight
+    VarText,  // V: text of up to its width, length in its last byte
+    VarBytes, // Q: the same, bytes
+};
 
 struct Column {
     QString name;
     char native = 'C';
     int width = 0;
     int decimals = 0;
-    int offset = 0; // in the record, after the deletion flag
+    int offset = 0; // in the record, counting the deletion flag
     Kind kind = Kind::Text;
+    int field = 0; // the field's number in the file
+    // Bits of the hidden _NullFlags field (-1: none): the value is NULL;
+    // a V or Q field holds fewer bytes than its width.
+    int nullBit = -1;
+    int varBit = -1;
+    bool autoIncrement = false;
+    bool binaryMemo = false; // W, G, P and memo-style B: bytes, never text
+};
+
+// The fields as the table shows them, and what the file holds besides.
+struct Layout {
+    std::vector<Column> columns;
+    int fieldCount = 0;       // in the file, _NullFlags included
+    int nullFlagsOffset = -1; // of the _NullFlags field in the record
+    int nullFlagsWidth = 0;
 };
 
 // Opens a dBASE file and checks that it is whole (access as for DBFOpen);
@@ -28,7 +63,17 @@ DBFHandle openChecked(const QString &path, QString &error, const char *access);
 // its own calls often answer success regardless.
 QString takeShapelibError();
 
+// The fields of an open file; names are read in its code page.
+Layout layoutOf(DBFHandle dbf, const codepage::CodePage &cp);
+
 // Whether the file still has the fields the table was made with.
-bool sameLayout(DBFHandle dbf, const std::vector<Column> &columns);
+bool sameLayout(DBFHandle dbf, const Layout &layout);
+
+// Whether bit `bit` of the _NullFlags field is set in `tuple` (a record
+// with its deletion flag).
+inline bool nullFlag(const Layout &layout, const char *tuple, int bit) {
+    return bit >= 0 && bit / 8 < layout.nullFlagsWidth &&
+           (static_cast<unsigned char>(tuple[layout.nullFlagsOffset + bit / 8]) >> (bit % 8)) & 1;
+}
 
 } // namespace velmoor::da::detail

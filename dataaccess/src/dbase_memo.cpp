@@ -26,6 +26,7 @@ quint32 littleEndian32(const uchar *p) {
 } // namespace
 
 bool MemoFile::open(const QString &dbfPath, QString &error) {
+    missing_ = false;
     const QFileInfo info(dbfPath);
     const QString base = info.absolutePath() + u'/' + info.completeBaseName();
     // FoxPro's file first: a FoxPro table never has a .dbt.
@@ -61,6 +62,7 @@ bool MemoFile::open(const QString &dbfPath, QString &error) {
         return true;
     }
     error = QStringLiteral("The memo file of %1 (.dbt or .fpt) is missing").arg(dbfPath);
+    missing_ = true;
     return false;
 }
 

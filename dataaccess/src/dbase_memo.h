@@ -30,12 +30,17 @@ public:
     // The memo a field's bytes point to (a block number as digits, or
     // FoxPro's 4-byte binary one); false with a message when it is damaged.
     bool read(std::string_view field, Memo &out, QString &error);
+    bool isOpen() const { return file_.isOpen(); }
+    // Whether the last open() failed because there is no memo file at all
+    // (the table then reads with its memos NULL, and cannot be changed).
+    bool isMissing() const { return missing_; }
 
 private:
     enum class Format { DbaseIII, DbaseIV, FoxPro };
     QFile file_;
     Format format_ = Format::DbaseIII;
     qint64 blockSize_ = 512;
+    bool missing_ = false;
 };
 
 // New memos of one transaction, appended to a copy of the memo file in its

@@ -3,20 +3,26 @@
 #include "dbase_layout.h"
 #include "dbase_memo.h"
 #include "dbase_writer.h"
+#include "local_code_pages.h"
 #include "local_vtab.h"
 
 #include "codepage/code_page.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QTime>
 
 #include <shapefil.h>
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,27 +42,40 @@ std::string codePageOfDriver(int driver) {
         const char *name;
     };
     static constexpr Entry kDrivers[] = {
-        {0x01, "CP437"},     {0x02, "CP850"},        {0x03, "CP1252"},
-        {0x04, "MACINTOSH"}, {0x08, "CP865"},        {0x0A, "CP850"},
-        {0x0B, "CP437"},     {0x0D, "CP437"},        {0x0E, "CP850"},
-        {0x0F, "CP437"},     {0x10, "CP850"},        {0x11, "CP437"},
-        {0x12, "CP850"},     {0x13, "CP932"},        {0x14, "CP850"},
-        {0x15, "CP437"},     {0x16, "CP850"},        {0x17, "CP865"},
-        {0x18, "CP437"},     {0x19, "CP437"},        {0x1A, "CP850"},
-        {0x1B, "CP437"},     {0x1C, "CP863"},        {0x1D, "CP850"},
-        {0x1F, "CP852"},     {0x22, "CP852"},        {0x23, "CP852"},
-        {0x24, "CP860"},     {0x25, "CP850"},        {0x26, "CP866"},
-        {0x37, "CP850"},     {0x40, "CP852"},        {0x4D, "CP936"},
-        {0x4E, "CP949"},     {0x4F, "CP950"},        {0x50, "CP874"},
-        {0x57, "CP1252"},    {0x58, "CP1252"},       {0x59, "CP1252"},
-        {0x64, "CP852"},     {0x65, "CP866"},        {0x66, "CP865"},
-        {0x67, "CP861"},     {0x6A, "CP737"},        {0x6B, "CP857"},
-        {0x6C, "CP863"},     {0x78, "CP950"},        {0x79, "CP949"},
-        {0x7A, "CP936"},     {0x7B, "CP932"},        {0x7C, "CP874"},
-        {0x7D, "CP1255"},    {0x7E, "CP1256"},       {0x87, "CP852"},
-        {0x88, "CP857"},     {0x96, "MAC-CYRILLIC"}, {0x97, "MACCENTRALEUROPE"},
-        {0x98, "MACGREEK"},  {0xC8, "CP1250"},       {0xC9, "CP1251"},
-        {0xCA, "CP1254"},    {0xCB, "CP1253"},       {0xCC, "CP1257"},
+        {0x01, "CP437"},        {0x02, "CP850"},
+        {0x03, "CP1252"},       {0x04, "MACINTOSH"},
+        {0x08, "CP865"},        {0x09, "CP437"},
+        {0x0A, "CP850"},        {0x0C, "CP850"},
+        {0x0B, "CP437"},        {0x0D, "CP437"},
+        {0x0E, "CP850"},        {0x0F, "CP437"},
+        {0x10, "CP850"},        {0x11, "CP437"},
+        {0x12, "CP850"},        {0x13, "CP932"},
+        {0x14, "CP850"},        {0x15, "CP437"},
+        {0x16, "CP850"},        {0x17, "CP865"},
+        {0x18, "CP437"},        {0x19, "CP437"},
+        {0x1A, "CP850"},        {0x1B, "CP437"},
+        {0x1C, "CP863"},        {0x1D, "CP850"},
+        {0x1F, "CP852"},        {0x22, "CP852"},
+        {0x23, "CP852"},        {0x24, "CP860"},
+        {0x25, "CP850"},        {0x26, "CP866"},
+        {0x37, "CP850"},        {0x40, "CP852"},
+        {0x4D, "CP936"},        {0x4E, "CP949"},
+        {0x4F, "CP950"},        {0x50, "CP874"},
+        {0x57, "CP1252"},       {0x58, "CP1252"},
+        {0x59, "CP1252"},       {0x64, "CP852"},
+        {0x65, "CP866"},        {0x66, "CP865"},
+        {0x67, "CP861"},        {0x68, "KAMENICKY"},
+        {0x69, "MAZOVIA"},      {0x6A, "CP737"},
+        {0x6B, "CP857"},        {0x6C, "CP863"},
+        {0x78, "CP950"},        {0x79, "CP949"},
+        {0x7A, "CP936"},        {0x7B, "CP932"},
+        {0x7C, "CP874"},        {0x7D, "CP1255"},
+        {0x7E, "CP1256"},       {0x86, "CP737"},
+        {0x87, "CP852"},        {0x88, "CP857"},
+        {0x96, "MAC-CYRILLIC"}, {0x97, "MACCENTRALEUROPE"},
+        {0x98, "MACGREEK"},     {0xC8, "CP1250"},
+        {0xC9, "CP1251"},       {0xCA, "CP1254"},
+        {0xCB, "CP1253"},       {0xCC, "CP1257"},
     };
     for (const Entry &e : kDrivers)
         if (e.driver == driver)
@@ -117,49 +136,114 @@ DBFHandle openChecked(const QString &path, QString &error, const char *access) {
 
 namespace {
 
-std::vector<Column> columnsOf(DBFHandle dbf, const codepage::CodePage &cp) {
-    std::vector<Column> out;
+// The kind of a field's bytes, by its type letter, its width and the file's
+// version byte (dBASE 5 and FoxPro use B for a memo of bytes, Visual
+// FoxPro for a double).
+Kind kindOf(char native, int width, int decimals, bool &binaryMemo) {
+    binaryMemo = false;
+    switch (native) {
+    case 'C':
+        return Kind::Text;
+    case 'N':
+        return decimals > 0 ? Kind::Real : Kind::Integer;
+    case 'F':
+        return Kind::Real;
+    case 'L':
+        return Kind::Logical;
+    case 'D':
+        return Kind::Date;
+    case 'M':
+        return Kind::Memo;
+    case 'I':
+        return width == 4 ? Kind::Int32 : Kind::Raw;
+    case 'Y':
+        return width == 8 ? Kind::Currency : Kind::Raw;
+    case 'T':
+        return width == 8 ? Kind::DateTime : Kind::Raw;
+    case 'V':
+        return Kind::VarText;
+    case 'Q':
+        return Kind::VarBytes;
+    case 'B':
+        if (width == 8)
+            return Kind::Double;
+        [[fallthrough]];
+    case 'W':
+    case 'G':
+    case 'P':
+        binaryMemo = true;
+        return Kind::Memo;
+    default:
+        return Kind::Raw;
+    }
+}
+
+} // namespace
+
+Layout layoutOf(DBFHandle dbf, const codepage::CodePage &cp) {
+    Layout layout;
     const int n = DBFGetFieldCount(dbf);
+    layout.fieldCount = n;
+    int nextBit = 0;
     for (int i = 0; i < n; ++i) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = {};
         int width = 0, decimals = 0;
         DBFGetFieldInfo(dbf, i, name, &width, &decimals);
+        const char native = DBFGetNativeFieldType(dbf, i);
+        // Byte 18 of a field's descriptor: Visual FoxPro's flags (system
+        // field 1, may be NULL 2, binary 4, autoincrement 8).
+        const auto flags = static_cast<unsigned char>(dbf->pszHeader[i * XBASE_FLDHDR_SZ + 18]);
+        // shapelib counts the deletion flag in the offsets.
+        if (native == '0') {
+            // _NullFlags: not a field, the bits of the fields before it.
+            layout.nullFlagsOffset = dbf->panFieldOffset[i];
+            layout.nullFlagsWidth = width;
+            continue;
+        }
         Column c;
         c.name = QString::fromStdString(cp.toUnicode(name)).trimmed();
         if (c.name.isEmpty())
             c.name = QStringLiteral("FIELD%1").arg(i + 1);
-        c.native = DBFGetNativeFieldType(dbf, i);
+        c.native = native;
         c.width = width;
         c.decimals = decimals;
-        // shapelib counts the deletion flag in the offsets.
         c.offset = dbf->panFieldOffset[i];
-        switch (c.native) {
-        case 'C':
-            c.kind = Kind::Text;
-            break;
-        case 'N':
-            c.kind = decimals > 0 ? Kind::Real : Kind::Integer;
-            break;
-        case 'F':
-            c.kind = Kind::Real;
-            break;
-        case 'L':
-            c.kind = Kind::Logical;
-            break;
-        case 'D':
-            c.kind = Kind::Date;
-            break;
-        case 'M':
-            c.kind = Kind::Memo;
-            break;
-        default:
-            c.kind = Kind::Raw;
-            break;
-        }
-        out.push_back(c);
+        c.field = i;
+        c.kind = kindOf(native, width, decimals, c.binaryMemo);
+        c.autoIncrement = c.kind == Kind::Int32 && (flags & 0x08);
+        // A V or Q field's length bit comes before its null bit.
+        if (c.kind == Kind::VarText || c.kind == Kind::VarBytes)
+            c.varBit = nextBit++;
+        if (flags & 0x02)
+            c.nullBit = nextBit++;
+        layout.columns.push_back(c);
     }
-    return out;
+    // Two fields of one name: the later ones are told apart by a suffix,
+    // as other readers of such files do ("ID", "ID_2").
+    QSet<QString> used;
+    QSet<QString> original;
+    for (const Column &c : layout.columns)
+        original.insert(c.name.toLower());
+    for (Column &c : layout.columns) {
+        if (used.contains(c.name.toLower())) {
+            const QString base = c.name;
+            for (int k = 2; used.contains(c.name.toLower()) || original.contains(c.name.toLower());
+                 ++k)
+                c.name = base + QStringLiteral("_%1").arg(k);
+        }
+        used.insert(c.name.toLower());
+    }
+    // Bits past the field's width would read other bytes: they are none.
+    for (Column &c : layout.columns) {
+        if (c.nullBit >= layout.nullFlagsWidth * 8)
+            c.nullBit = -1;
+        if (c.varBit >= layout.nullFlagsWidth * 8)
+            c.varBit = -1;
+    }
+    return layout;
 }
+
+namespace {
 
 // The declared type gives the layer's field type: VARCHAR(n) ftString,
 // INTEGER ftInteger, BIGINT ftLargeint, FLOAT ftFloat, BOOLEAN ftBoolean,
@@ -167,18 +251,28 @@ std::vector<Column> columnsOf(DBFHandle dbf, const codepage::CodePage &cp) {
 QString declaredType(const Column &c) {
     switch (c.kind) {
     case Kind::Text:
+    case Kind::VarText:
         return QStringLiteral("VARCHAR(%1)").arg(c.width);
     case Kind::Integer:
         // Nine digits always fit a 32-bit integer; ten may not.
         return c.width > 9 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
+    case Kind::Int32:
+        return c.autoIncrement ? QStringLiteral("AUTOINC") : QStringLiteral("INTEGER");
     case Kind::Real:
+    case Kind::Double:
         return QStringLiteral("FLOAT");
+    case Kind::Currency:
+        return QStringLiteral("CURRENCY");
     case Kind::Logical:
         return QStringLiteral("BOOLEAN");
     case Kind::Date:
         return QStringLiteral("DATE");
+    case Kind::DateTime:
+        return QStringLiteral("DATETIME");
     case Kind::Memo:
-        return QStringLiteral("TEXT");
+        return c.binaryMemo ? QStringLiteral("BLOB") : QStringLiteral("TEXT");
+    case Kind::VarBytes:
+        return QStringLiteral("BYTES");
     case Kind::Raw:
         break;
     }
@@ -187,15 +281,14 @@ QString declaredType(const Column &c) {
 
 } // namespace
 
-bool sameLayout(DBFHandle dbf, const std::vector<Column> &columns) {
-    if (DBFGetFieldCount(dbf) != int(columns.size()))
+bool sameLayout(DBFHandle dbf, const Layout &layout) {
+    if (DBFGetFieldCount(dbf) != layout.fieldCount)
         return false;
-    for (int i = 0; i < int(columns.size()); ++i) {
+    for (const Column &c : layout.columns) {
         int width = 0, decimals = 0;
-        DBFGetFieldInfo(dbf, i, nullptr, &width, &decimals);
-        const Column &c = columns[size_t(i)];
-        if (DBFGetNativeFieldType(dbf, i) != c.native || width != c.width ||
-            decimals != c.decimals || dbf->panFieldOffset[i] != c.offset)
+        DBFGetFieldInfo(dbf, c.field, nullptr, &width, &decimals);
+        if (DBFGetNativeFieldType(dbf, c.field) != c.native || width != c.width ||
+            decimals != c.decimals || dbf->panFieldOffset[c.field] != c.offset)
             return false;
     }
     return true;
@@ -206,7 +299,7 @@ namespace {
 // The changes of a transaction are made to a copy of the file (see
 // DbaseWriter).
 struct Table : LocalTable {
-    std::vector<Column> columns;
+    Layout layout;
     std::unique_ptr<codepage::CodePage> codePage;
     bool hasMemo = false;
 };
@@ -241,7 +334,7 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
         return SQLITE_ERROR;
     table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
         const Table &self = static_cast<const Table &>(t);
-        return std::make_unique<DbaseWriter>(self.path, self.columns, *self.codePage);
+        return std::make_unique<DbaseWriter>(self.path, self.layout, *self.codePage);
     };
     QString message;
     DBFHandle dbf = openChecked(table->path, message, "rb");
@@ -250,22 +343,23 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
         return SQLITE_ERROR;
     }
     // The language driver names the table's code page; a table without one
-    // was written in the system's.
+    // was written in the folder alias's (LANGDRIVER) or the system's.
     const std::string cpName = codePageOfDriver(dbf->iLanguageDriver);
-    table->codePage = cpName.empty() ? std::make_unique<codepage::CodePage>()
-                                     : std::make_unique<codepage::CodePage>(cpName);
-    table->columns = columnsOf(dbf, *table->codePage);
+    table->codePage = std::make_unique<codepage::CodePage>(
+        cpName.empty() ? defaultCodePageFor(table->path) : cpName);
+    table->layout = layoutOf(dbf, *table->codePage);
     DBFClose(dbf);
-    for (const Column &c : table->columns)
+    for (const Column &c : table->layout.columns)
         table->hasMemo = table->hasMemo || c.kind == Kind::Memo;
-    // A table whose memo file is gone is reported at once, by name.
-    if (MemoFile memo; table->hasMemo && !memo.open(table->path, message)) {
+    // A damaged memo file is reported at once, by name; a missing one
+    // leaves the memos NULL and the table read-only (see DbaseWriter).
+    if (MemoFile memo; table->hasMemo && !memo.open(table->path, message) && !memo.isMissing()) {
         *error = sqlite3_mprintf("%s", message.toUtf8().constData());
         return SQLITE_ERROR;
     }
 
     QStringList defs;
-    for (const Column &c : table->columns)
+    for (const Column &c : table->layout.columns)
         defs << columnDefinition(c.name, declaredType(c));
     if (const int rc = declareColumns(db, defs, table->path, error); rc != SQLITE_OK)
         return rc;
@@ -288,7 +382,7 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
         setVtabError(vtab, message);
         return SQLITE_ERROR;
     }
-    if (!sameLayout(dbf, table->columns)) {
+    if (!sameLayout(dbf, table->layout)) {
         DBFClose(dbf);
         setVtabError(
             vtab,
@@ -296,7 +390,7 @@ int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
         return SQLITE_ERROR;
     }
     auto cursor = std::make_unique<Cursor>();
-    if (table->hasMemo && !cursor->memo.open(table->path, message)) {
+    if (table->hasMemo && !cursor->memo.open(table->path, message) && !cursor->memo.isMissing()) {
         DBFClose(dbf);
         setVtabError(vtab, message);
         return SQLITE_ERROR;
@@ -381,6 +475,31 @@ int rowid(sqlite3_vtab_cursor *cur, sqlite3_int64 *out) {
     return SQLITE_OK;
 }
 
+std::uint64_t littleEndian(const char *p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+// Whether eight digits YYYYMMDD name a day of the calendar.
+bool validDay(std::string_view d) {
+    const auto number = [&](size_t from, size_t n) {
+        int v = 0;
+        for (size_t i = from; i < from + n; ++i)
+            v = v * 10 + (d[i] - '0');
+        return v;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day < 29 || leap;
+}
+
 std::string_view trimmed(std::string_view s) {
     const size_t from = s.find_first_not_of(' ');
     if (from == std::string_view::npos)
@@ -398,7 +517,9 @@ void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &
             break;
         }
     if (ascii) {
-        sqlite3_result_text(ctx, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+        // Never a null pointer: SQLite would make the empty text NULL.
+        sqlite3_result_text(ctx, bytes.empty() ? "" : bytes.data(), int(bytes.size()),
+                            SQLITE_TRANSIENT);
         return;
     }
     cursor->text = cp.toUnicode(bytes);
@@ -412,16 +533,22 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         return SQLITE_OK;
     Cursor *cursor = cursorOf(cur);
     const Table *table = tableOf(cur->pVtab);
-    if (!cursor->tuple || i < 0 || i >= int(table->columns.size())) {
+    const Layout &layout = table->layout;
+    if (!cursor->tuple || i < 0 || i >= int(layout.columns.size())) {
         sqlite3_result_null(ctx);
         return SQLITE_OK;
     }
-    const Column &c = table->columns[size_t(i)];
+    const Column &c = layout.columns[size_t(i)];
     const std::string_view bytes(cursor->tuple + c.offset, size_t(c.width));
+    if (c.nullBit >= 0 && nullFlag(layout, cursor->tuple, c.nullBit)) {
+        sqlite3_result_null(ctx);
+        return SQLITE_OK;
+    }
     switch (c.kind) {
     case Kind::Text: {
         // Fields are padded with blanks (some writers pad with NULs); the
-        // padding is not part of the value, leading blanks are.
+        // padding is not part of the value, leading blanks are. A blank
+        // field is the empty text: dBASE has no NULL for characters.
         const size_t to = bytes.find_last_not_of(" \0"sv);
         resultText(ctx, cursor, *table->codePage,
                    to == std::string_view::npos ? std::string_view() : bytes.substr(0, to + 1));
@@ -449,10 +576,11 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         }
         double d = 0;
         const auto r = std::from_chars(from, to, d);
+        // A value the field cannot hold (not a number) is no value.
         if (r.ec == std::errc() && r.ptr == to)
             sqlite3_result_double(ctx, d);
-        else // not a number: shown as written rather than lost
-            resultText(ctx, cursor, *table->codePage, digits);
+        else
+            sqlite3_result_null(ctx);
         break;
     }
     case Kind::Logical:
@@ -475,30 +603,74 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         }
         break;
     case Kind::Date: {
+        // YYYYMMDD as SQLite's date text; anything that is no day of the
+        // calendar ("NotAYear", month 13) is no value.
         const std::string_view d = trimmed(bytes);
-        if (d.empty() || d == "00000000"sv) {
-            sqlite3_result_null(ctx);
-        } else if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string_view::npos) {
-            // YYYYMMDD as SQLite's date text.
-            std::string iso;
-            iso.reserve(10);
-            iso.append(d.substr(0, 4)).append(1, '-').append(d.substr(4, 2)).append(1, '-');
-            iso.append(d.substr(6, 2));
-            sqlite3_result_text(ctx, iso.data(), int(iso.size()), SQLITE_TRANSIENT);
+        if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string_view::npos &&
+            validDay(d)) {
+            char iso[10] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
+            sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);
         } else {
-            resultText(ctx, cursor, *table->codePage, d);
+            sqlite3_result_null(ctx);
         }
+        break;
+    }
+    case Kind::Int32:
+        sqlite3_result_int64(ctx, std::int32_t(littleEndian(bytes.data(), 4)));
+        break;
+    case Kind::Currency:
+        sqlite3_result_double(ctx, double(std::int64_t(littleEndian(bytes.data(), 8))) / 10000.0);
+        break;
+    case Kind::Double: {
+        const std::uint64_t bits = littleEndian(bytes.data(), 8);
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            sqlite3_result_double(ctx, d);
+        else
+            sqlite3_result_null(ctx);
+        break;
+    }
+    case Kind::DateTime: {
+        const auto day = std::int32_t(littleEndian(bytes.data(), 4));
+        const auto ms = std::int32_t(littleEndian(bytes.data() + 4, 4));
+        const QDate date = QDate::fromJulianDay(day);
+        if (day <= 0 || !date.isValid() || date.year() > 9999 || ms < 0 || ms >= 86400000) {
+            sqlite3_result_null(ctx);
+            break;
+        }
+        const QString text =
+            date.toString(Qt::ISODate) + u' ' +
+            QTime::fromMSecsSinceStartOfDay(ms).toString(ms % 1000 ? QStringLiteral("HH:mm:ss.zzz")
+                                                                   : QStringLiteral("HH:mm:ss"));
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Kind::VarText:
+    case Kind::VarBytes: {
+        // Shorter than the field: its last byte holds the length.
+        std::string_view value = bytes;
+        if (c.varBit >= 0 && nullFlag(layout, cursor->tuple, c.varBit) && !bytes.empty())
+            value = bytes.substr(
+                0, std::min<size_t>(static_cast<unsigned char>(bytes.back()), bytes.size() - 1));
+        if (c.kind == Kind::VarText)
+            resultText(ctx, cursor, *table->codePage, value);
+        else
+            sqlite3_result_blob(ctx, value.data(), int(value.size()), SQLITE_TRANSIENT);
         break;
     }
     case Kind::Memo: {
         // The field holds where the text is in the memo file.
         MemoFile::Memo memo;
         QString error;
-        if (!cursor->memo.read(bytes, memo, error)) {
+        if (!cursor->memo.isOpen()) {
+            sqlite3_result_null(ctx); // the memo file is missing: see connectTable
+        } else if (!cursor->memo.read(bytes, memo, error)) {
             sqlite3_result_error(ctx, error.toUtf8().constData(), -1);
         } else if (memo.null) {
             sqlite3_result_null(ctx);
-        } else if (memo.text) {
+        } else if (memo.text && !c.binaryMemo) {
             resultText(ctx, cursor, *table->codePage,
                        std::string_view(memo.bytes.constData(), size_t(memo.bytes.size())));
         } else {

@@ -3,12 +3,14 @@
 #include "codepage/code_page.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,9 +37,9 @@ bool putNumber(const Column &c, const QByteArray &digits, char *field, QString &
 
 } // namespace
 
-DbaseWriter::DbaseWriter(const QString &path, const std::vector<Column> &columns,
+DbaseWriter::DbaseWriter(const QString &path, const Layout &layout,
                          const codepage::CodePage &codePage)
-    : path_(path), columns_(columns), codePage_(codePage) {}
+    : path_(path), layout_(layout), columns_(layout.columns), codePage_(codePage) {}
 
 DbaseWriter::~DbaseWriter() {
     if (dbf_)
@@ -53,6 +55,14 @@ bool DbaseWriter::start(QString &error) {
         error = QStringLiteral("%1 is read-only").arg(path_);
         return false;
     }
+    // A table whose memo file is gone reads with its memos NULL; written
+    // back, they would be lost for good.
+    for (const Column &c : columns_)
+        if (MemoFile memo; c.kind == Kind::Memo && !memo.open(path_, error)) {
+            if (memo.isMissing())
+                error = QStringLiteral("%1 is read-only: %2").arg(path_, error);
+            return false;
+        }
     // Not while another program writes it: its changes and ours would mix.
     if (!lock_.acquire(path_, error))
         return false;
@@ -79,10 +89,14 @@ bool DbaseWriter::start(QString &error) {
     dbf_ = openChecked(copy_->fileName(), error, "rb+");
     if (!dbf_)
         return false;
-    if (!sameLayout(dbf_, columns_)) {
+    if (!sameLayout(dbf_, layout_)) {
         error = QStringLiteral("The fields of %1 changed; open the table again").arg(path_);
         return false;
     }
+    // The header's date of the last change (years from 1900), as dBASE
+    // sets it at every write.
+    const QDate today = QDate::currentDate();
+    DBFSetLastModifiedDate(dbf_, today.year() - 1900, today.month(), today.day());
     return true;
 }
 
@@ -137,27 +151,142 @@ bool DbaseWriter::encodeMemo(const Column &c, sqlite3_value *value, char *field,
     return memo_->append(bytes, text, block, error) && put(block);
 }
 
-bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, bool isNew,
-                         QString &error) {
-    // A column the statement leaves alone keeps its bytes.
-    if (sqlite3_value_nochange(value))
-        return true;
+namespace {
+
+void setFlag(const Layout &layout, char *tuple, int bit, bool on) {
+    if (bit < 0 || bit / 8 >= layout.nullFlagsWidth)
+        return;
+    auto &byte = reinterpret_cast<unsigned char &>(tuple[layout.nullFlagsOffset + bit / 8]);
+    byte = on ? byte | (1u << (bit % 8)) : byte & ~(1u << (bit % 8));
+}
+
+void putLittleEndian(char *field, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        field[i] = char(v >> (8 * i) & 0xFF);
+}
+
+} // namespace
+
+// The text in the table's code page at the start of the field; false when
+// the code page lacks a character or the text is longer than the field.
+bool DbaseWriter::putText(const Column &c, sqlite3_value *value, char *field, std::string &bytes,
+                          QString &error) {
+    if (!textInCodePage(codePage_, value, fieldName(c), bytes, error))
+        return false;
+    if (int(bytes.size()) > c.width) {
+        error = QStringLiteral("The text for field %1 is longer than its %2 characters")
+                    .arg(fieldName(c))
+                    .arg(c.width);
+        return false;
+    }
+    std::memcpy(field, bytes.data(), bytes.size());
+    return true;
+}
+
+// The binary types of Visual FoxPro, written as FoxPro writes them. NULL
+// sets the field's null bit where it has one and leaves the field empty
+// (zeros) where it has none.
+bool DbaseWriter::encodeBinary(const Column &c, sqlite3_value *value, char *tuple, QString &error) {
+    char *field = tuple + c.offset;
     const bool null = sqlite3_value_type(value) == SQLITE_NULL;
+    setFlag(layout_, tuple, c.nullBit, null);
+    std::memset(field, 0, size_t(c.width));
+    if (null)
+        return true;
+    const int type = sqlite3_value_numeric_type(value);
+    const bool number = type == SQLITE_INTEGER || type == SQLITE_FLOAT;
     switch (c.kind) {
-    case Kind::Text: {
-        std::memset(field, ' ', size_t(c.width));
-        if (null)
-            return true;
-        std::string bytes;
-        if (!textInCodePage(codePage_, value, fieldName(c), bytes, error))
+    case Kind::Int32: {
+        const double d = sqlite3_value_double(value);
+        if (!number || d != std::floor(d) || d < -2147483648.0 || d > 2147483647.0) {
+            error = QStringLiteral("Field %1 takes a whole number of 32 bits").arg(fieldName(c));
             return false;
-        if (int(bytes.size()) > c.width) {
-            error = QStringLiteral("The text for field %1 is longer than its %2 characters")
+        }
+        putLittleEndian(field, std::uint32_t(std::int32_t(sqlite3_value_int64(value))), 4);
+        return true;
+    }
+    case Kind::Currency: {
+        const double d = sqlite3_value_double(value) * 10000.0;
+        if (!number || !std::isfinite(d) || std::fabs(d) > 9.2e18) {
+            error = QStringLiteral("Field %1 takes an amount of money").arg(fieldName(c));
+            return false;
+        }
+        putLittleEndian(field, std::uint64_t(std::llround(d)), 8);
+        return true;
+    }
+    case Kind::Double: {
+        const double d = sqlite3_value_double(value);
+        if (!number || !std::isfinite(d)) {
+            error = QStringLiteral("Field %1 takes a number").arg(fieldName(c));
+            return false;
+        }
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof d);
+        putLittleEndian(field, bits, 8);
+        return true;
+    }
+    case Kind::DateTime: {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))).trimmed();
+        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!at.isValid())
+            at = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+        if (!at.isValid() || at.date().year() < 1 || at.date().year() > 9999) {
+            error = QStringLiteral("Field %1 takes a date and time (YYYY-MM-DD HH:MM:SS), not %2")
+                        .arg(fieldName(c), text);
+            return false;
+        }
+        putLittleEndian(field, std::uint32_t(at.date().toJulianDay()), 4);
+        putLittleEndian(field + 4, std::uint32_t(at.time().msecsSinceStartOfDay()), 4);
+        return true;
+    }
+    case Kind::VarText: {
+        std::string bytes;
+        if (!putText(c, value, field, bytes, error))
+            return false;
+        // Shorter than the field: the length goes into its last byte.
+        const bool shorter = int(bytes.size()) < c.width;
+        if (shorter && c.varBit < 0) {
+            error = QStringLiteral("Field %1 takes texts of exactly %2 characters")
                         .arg(fieldName(c))
                         .arg(c.width);
             return false;
         }
-        std::memcpy(field, bytes.data(), bytes.size());
+        if (shorter)
+            field[c.width - 1] = char(bytes.size());
+        setFlag(layout_, tuple, c.varBit, shorter);
+        return true;
+    }
+    default:
+        break;
+    }
+    error = QStringLiteral("Field %1 cannot be written").arg(fieldName(c));
+    return false;
+}
+
+bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *tuple, bool isNew,
+                         QString &error) {
+    // A column the statement leaves alone keeps its bytes.
+    if (sqlite3_value_nochange(value))
+        return true;
+    char *field = tuple + c.offset;
+    const bool null = sqlite3_value_type(value) == SQLITE_NULL;
+    switch (c.kind) {
+    case Kind::Int32:
+    case Kind::Currency:
+    case Kind::Double:
+    case Kind::DateTime:
+    case Kind::VarText:
+        return encodeBinary(c, value, tuple, error);
+    case Kind::Text: {
+        std::memset(field, ' ', size_t(c.width));
+        // FoxPro's null bit says NULL; without one, blank is all there is.
+        setFlag(layout_, tuple, c.nullBit, null);
+        if (null)
+            return true;
+        std::string bytes;
+        if (!putText(c, value, field, bytes, error))
+            return false;
         return true;
     }
     case Kind::Integer:
@@ -231,7 +360,13 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *field, boo
         return true;
     }
     case Kind::Memo:
+        // FoxPro's blobs and OLE objects are left to FoxPro.
+        if (c.binaryMemo) {
+            error = QStringLiteral("Field %1 cannot be written").arg(fieldName(c));
+            return false;
+        }
         return encodeMemo(c, value, field, error);
+    case Kind::VarBytes:
     case Kind::Raw:
         // Fields of types we do not know take back only the bytes they
         // hold, or nothing in a new record; any other value is refused,
@@ -252,7 +387,7 @@ bool DbaseWriter::update(qint64 record, sqlite3_value **values, QString &error) 
     const int length = dbf_->nRecordLength;
     QByteArray buffer(DBFReadTuple(dbf_, int(record)), length);
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (!encode(columns_[i], values[i], buffer.data() + columns_[i].offset, false, error))
+        if (!encode(columns_[i], values[i], buffer.data(), false, error))
             return false;
     if (!DBFWriteTuple(dbf_, int(record), buffer.data()) || !takeShapelibError().isEmpty()) {
         error = QStringLiteral("Record %1 of %2 cannot be written").arg(record + 1).arg(path_);
@@ -263,8 +398,10 @@ bool DbaseWriter::update(qint64 record, sqlite3_value **values, QString &error) 
 
 bool DbaseWriter::append(sqlite3_value **values, qint64 &record, QString &error) {
     QByteArray buffer(dbf_->nRecordLength, ' ');
+    if (layout_.nullFlagsOffset > 0)
+        std::memset(buffer.data() + layout_.nullFlagsOffset, 0, size_t(layout_.nullFlagsWidth));
     for (size_t i = 0; i < columns_.size(); ++i)
-        if (!encode(columns_[i], values[i], buffer.data() + columns_[i].offset, true, error))
+        if (!encode(columns_[i], values[i], buffer.data(), true, error))
             return false;
     record = DBFGetRecordCount(dbf_);
     if (!DBFWriteTuple(dbf_, int(record), buffer.data()) || !takeShapelibError().isEmpty()) {

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QTemporaryFile;
@@ -27,8 +28,7 @@ namespace velmoor::da::detail {
 // numbered from 0; values are one per column, in the columns' order.
 class DbaseWriter : public LocalWriter {
 public:
-    DbaseWriter(const QString &path, const std::vector<Column> &columns,
-                const codepage::CodePage &codePage);
+    DbaseWriter(const QString &path, const Layout &layout, const codepage::CodePage &codePage);
     ~DbaseWriter() override;
     DbaseWriter(const DbaseWriter &) = delete;
     DbaseWriter &operator=(const DbaseWriter &) = delete;
@@ -43,10 +43,14 @@ public:
 
 private:
     bool liveRecord(qint64 record, QString &error);
-    bool encode(const Column &c, sqlite3_value *value, char *field, bool isNew, QString &error);
+    bool encode(const Column &c, sqlite3_value *value, char *tuple, bool isNew, QString &error);
+    bool encodeBinary(const Column &c, sqlite3_value *value, char *tuple, QString &error);
+    bool putText(const Column &c, sqlite3_value *value, char *field, std::string &bytes,
+                 QString &error);
     bool encodeMemo(const Column &c, sqlite3_value *value, char *field, QString &error);
 
     QString path_;
+    const Layout &layout_;
     const std::vector<Column> &columns_;
     const codepage::CodePage &codePage_;
     WriteLock lock_; // on the table, for the whole transaction

@@ -82,12 +82,17 @@ int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QSt
     return SQLITE_OK;
 }
 
-QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names) {
+QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names,
+                           QString &leftOut) {
     const QDir dir(folder);
     if (!dir.exists())
         return QStringLiteral("Folder %1 does not exist")
             .arg(QDir::toNativeSeparators(dir.absolutePath()));
     names.clear();
+    leftOut.clear();
+    // One damaged file must not cost the user the rest of the folder; the
+    // files left out are named rather than dropped unnoticed.
+    QStringList reasons;
     const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : files) {
         // A folder of thousands of tables takes a while: a long call around
@@ -101,13 +106,17 @@ QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &
         const QString statement = tableStatement(quoted(name), dir.absoluteFilePath(name));
         if (statement.isEmpty())
             continue;
-        // One file that cannot be read is reported by name rather than left
-        // out of the list unnoticed.
         QString error;
-        if (exec(handle, statement, error) != SQLITE_OK)
-            return error;
+        if (exec(handle, statement, error) != SQLITE_OK) {
+            reasons << error;
+            continue;
+        }
         names << name;
     }
+    if (!reasons.isEmpty())
+        leftOut = QStringLiteral("%1 of the tables in %2 cannot be read and are left out:\n%3")
+                      .arg(reasons.size())
+                      .arg(QDir::toNativeSeparators(dir.absolutePath()), reasons.join(u'\n'));
     return {};
 }
 

@@ -26,9 +26,12 @@ void attachLocalTable(Database &db, const QString &name);
 QString emptiedLocalTable(const QString &sql);
 
 // Makes every dBASE and Paradox file of `folder` a table named by its file
-// name ("books.dbf"), listed in `names`; the message of the first file that
-// cannot be read (naming it), or empty.
-QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names);
+// name ("books.dbf"), listed in `names`. A file that cannot be read is left
+// out and named, with its reason, in `leftOut` (one message for all of
+// them); the folder's tables still connect. The message of a folder that is
+// not there, or empty.
+QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names,
+                           QString &leftOut);
 
 // Readies another connection (the record counter's) with the same tables:
 // `tables` are paths, or file names in `folder` when it is given. SQLite's

@@ -1,5 +1,7 @@
 #include "paradox_file.h"
 
+#include "paradox_structure.h"
+
 #include "codepage/code_page.h"
 
 #include <QDir>
@@ -71,6 +73,13 @@ bool ParadoxFile::open(const QString &path, QString &error) {
                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    // pxlib trusts the header and the block chain; a damaged one can make it
+    // loop for good, so both are checked first.
+    if (QString why; !checkParadoxStructure(path, why)) {
+        close();
+        error = QStringLiteral("%1 is not a Paradox table, or it is damaged: %2").arg(path, why);
+        return false;
+    }
     doc_ = PX_new3(&ParadoxFile::keepError, nullptr, nullptr, nullptr, this);
     if (!doc_ || PX_open_fp(doc_, file_) < 0) {
         const QString why = takeError();
@@ -80,14 +89,11 @@ bool ParadoxFile::open(const QString &path, QString &error) {
         return false;
     }
     const pxhead_t &h = head();
-    // Only data tables (not index files); a header that promises more
-    // blocks than the file holds would read past its end, where pxlib
-    // reads nothing and says nothing.
-    const qint64 needed =
-        qint64(h.px_headersize) + qint64(h.px_fileblocks) * qint64(h.px_maxtablesize) * 1024;
+    // Only data tables (not index files). A file may end before its last
+    // block does (real files a few hundred bytes short exist): the chain
+    // check above saw that every record lies inside it.
     if ((h.px_filetype != pxfFileTypIndexDB && h.px_filetype != pxfFileTypNonIndexDB) ||
-        h.px_numfields <= 0 || h.px_recordsize <= 0 || h.px_numrecords < 0 ||
-        info.size() < needed) {
+        h.px_numfields <= 0 || h.px_recordsize <= 0 || h.px_numrecords < 0) {
         close();
         error = QStringLiteral("%1 is damaged: its header does not match its size").arg(path);
         return false;

@@ -1,5 +1,6 @@
 #include "paradox_vtab.h"
 
+#include "local_code_pages.h"
 #include "local_vtab.h"
 #include "paradox_file.h"
 #include "paradox_writer.h"
@@ -108,8 +109,8 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
     // The header names the table's code page; a table without one was
     // written in the system's.
     const std::string cpName = file.codePageName();
-    table->codePage = cpName.empty() ? std::make_unique<codepage::CodePage>()
-                                     : std::make_unique<codepage::CodePage>(cpName);
+    table->codePage = std::make_unique<codepage::CodePage>(
+        cpName.empty() ? defaultCodePageFor(table->path) : cpName);
     table->columns = file.columns(table->codePage->name());
     // A table whose long memos are in a missing file is reported at once.
     if (file.hasBlobFields() && blobFileOf(table->path).isEmpty()) {

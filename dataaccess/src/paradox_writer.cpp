@@ -89,7 +89,19 @@ bool ParadoxWriter::start(QString &error) {
         return false;
     }
     recordSize_ = h.px_recordsize;
+    // A table that names no code page was read in the one the layer chose
+    // (see defaultCodePageFor); it is written back in it and labelled with
+    // it, never with pxlib's default of 1252. A code page without a DOS
+    // number stays unlabelled, which reads back the same way.
     codePageNumber_ = h.px_doscodepage;
+    if (codePageNumber_ <= 0) {
+        const QString name = QString::fromStdString(codePage_.name());
+        bool numbered = false;
+        const int number = name.startsWith(QStringLiteral("CP"), Qt::CaseInsensitive)
+                               ? name.mid(2).toInt(&numbered)
+                               : 0;
+        codePageNumber_ = numbered ? number : 0;
+    }
     autoInc_ = h.px_autoinc;
     tableName_ = h.px_tablename ? QByteArray(h.px_tablename) : QByteArray();
     for (int i = 0; i < h.px_numfields; ++i) {
@@ -316,7 +328,7 @@ bool ParadoxWriter::commit(QString &error) {
     }
     if (ok && !tableName_.isEmpty())
         ok = PX_set_parameter(doc, "tablename", tableName_.constData()) >= 0;
-    if (ok && codePageNumber_ > 0)
+    if (ok)
         ok = PX_set_value(doc, "codepage", float(codePageNumber_)) >= 0;
     if (ok)
         doc->px_head->px_autoinc = autoInc_; // written with the next header

@@ -1,9 +1,13 @@
 #include "codepage/code_page.h"
 
+#include "codepage/dos_code_pages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
+#include <map>
+#include <mutex>
 
 namespace velmoor::codepage {
 
@@ -115,7 +119,22 @@ std::string systemCodePageName() {
     return cp && *cp ? cp : "CP1251";
 }
 
+bool CodePage::isKnown(const std::string &name) {
+    if (isDosCodePage(name))
+        return true;
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == kNoConverter)
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
 CodePage::CodePage(const std::string &name) : name_(name) {
+    // Our own tables convert without iconv.
+    if (isDosCodePage(name_)) {
+        bytes_ = learnBytes();
+        return;
+    }
     iconv_t to = iconv_open(name_.c_str(), "UTF-8");
     iconv_t from = iconv_open("UTF-8", name_.c_str());
     if (to == kNoConverter || from == kNoConverter) {
@@ -129,15 +148,72 @@ CodePage::CodePage(const std::string &name) : name_(name) {
     }
     toCp_ = to;
     fromCp_ = from;
-    learnBytes();
+    bytes_ = learnBytes();
+    multibyte_ = bytes_->multibyte;
 }
 
 CodePage::~CodePage() {
-    iconv_close(static_cast<iconv_t>(toCp_));
-    iconv_close(static_cast<iconv_t>(fromCp_));
+    if (toCp_)
+        iconv_close(static_cast<iconv_t>(toCp_));
+    if (fromCp_)
+        iconv_close(static_cast<iconv_t>(fromCp_));
 }
 
-void CodePage::learnBytes() {
+namespace {
+
+// Each byte's UTF-8 text and each BMP character's byte, from the bytes'
+// texts (the lowest byte wins for a character).
+void fillCharacters(CodePage::Bytes &bytes) {
+    bytes.bmpByte.assign(0x10000, -1);
+    for (int b = 255; b >= 0; --b) {
+        std::size_t length = 0;
+        const std::string &text = bytes.byteText[size_t(b)];
+        const char32_t cp = decodeUtf8(text, 0, length);
+        if (!text.empty() && length == text.size() && cp < 0x10000)
+            bytes.bmpByte[cp] = static_cast<std::int16_t>(b);
+    }
+}
+
+std::string utf8Of(char16_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<const CodePage::Bytes> CodePage::learnBytes() const {
+    // Learnt once per name and kept for the process: there are only a few
+    // code pages, and each costs 130 KB of tables.
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Bytes>> known;
+    // Our own tables start from code page 437, learnt first (it takes the
+    // lock itself).
+    std::unique_ptr<CodePage> base;
+    if (isDosCodePage(name_))
+        base = std::make_unique<CodePage>("CP437");
+    const std::lock_guard lock(mutex);
+    std::shared_ptr<const Bytes> &slot = known[name_];
+    if (slot)
+        return slot;
+    auto bytes = std::make_shared<Bytes>();
+    if (isDosCodePage(name_)) {
+        bytes->byteText = base->bytes_->byteText;
+        for (const auto &[byte, c] : dosCodePageChanges(name_))
+            bytes->byteText[byte] = utf8Of(c);
+        fillCharacters(*bytes);
+        slot = bytes;
+        return slot;
+    }
     // A byte that iconv calls an incomplete character on its own starts a
     // multibyte character of this code page.
     iconv_t cd = static_cast<iconv_t>(fromCp_);
@@ -147,28 +223,23 @@ void CodePage::learnBytes() {
         std::string_view in(&byte, 1);
         std::string out;
         const Step step = convertRun(cd, in, out);
-        lead_[b] = step == Step::Incomplete;
-        multibyte_ = multibyte_ || lead_[b];
+        bytes->lead[size_t(b)] = step == Step::Incomplete;
+        bytes->multibyte = bytes->multibyte || bytes->lead[size_t(b)];
         if (step == Step::Done) {
             flush(cd, out);
-            byteText_[b] = out;
+            bytes->byteText[size_t(b)] = out;
         }
     }
-    if (multibyte_)
-        return;
-    bmpByte_.assign(0x10000, -1);
-    for (int b = 255; b >= 0; --b) { // the lowest byte wins for a character
-        std::size_t length = 0;
-        const char32_t cp = decodeUtf8(byteText_[b], 0, length);
-        if (!byteText_[b].empty() && length == byteText_[b].size() && cp < 0x10000)
-            bmpByte_[cp] = static_cast<std::int16_t>(b);
-    }
+    if (!bytes->multibyte)
+        fillCharacters(*bytes);
+    slot = bytes;
+    return slot;
 }
 
 std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
     if (pos >= text.size())
         return 0;
-    if (!multibyte_ || !lead_[static_cast<unsigned char>(text[pos])])
+    if (!multibyte_ || !bytes_->lead[static_cast<unsigned char>(text[pos])])
         return 1;
     iconv_t cd = static_cast<iconv_t>(fromCp_);
     for (std::size_t n = 2; n <= 4 && pos + n <= text.size(); ++n) {
@@ -199,10 +270,10 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
     out.clear();
     for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
         const char32_t cp = decodeUtf8(utf8, i, length);
-        const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
+        const int byte = cp < 0x10000 ? bytes_->bmpByte[cp] : -1;
         if (byte >= 0)
             out += static_cast<char>(byte);
-        else if (cp == 0xFFFFFFFF)
+        else if (cp == 0xFFFFFFFF || !toCp_)
             out += '?';
         else // maybe held as several bytes, such as a letter and a mark
             out += convertAll(static_cast<iconv_t>(toCp_), utf8.substr(i, length), 4,
@@ -218,7 +289,7 @@ char *CodePage::fromUnicodeTo(char *dst, std::string_view utf8) const {
     // alias the table's address and force a reload.
     const std::size_t size = utf8.size();
     const auto *src = reinterpret_cast<const unsigned char *>(utf8.data());
-    const std::int16_t *table = bmpByte_.data();
+    const std::int16_t *table = bytes_->bmpByte.data();
     for (std::size_t i = 0; i < size;) {
         const unsigned char c = src[i];
         if (c < 0x80) {
@@ -238,7 +309,7 @@ char *CodePage::fromUnicodeTo(char *dst, std::string_view utf8) const {
         }
         std::size_t length = 0;
         const char32_t cp = decodeUtf8(utf8, i, length);
-        const int byte = cp < 0x10000 ? bmpByte_[cp] : -1;
+        const int byte = cp < 0x10000 ? table[cp] : -1;
         if (byte < 0 && cp != 0xFFFFFFFF)
             return nullptr;
         *dst++ = byte >= 0 ? static_cast<char>(byte) : '?';
@@ -254,7 +325,8 @@ std::string CodePage::toUnicode(std::string_view text) const {
         std::string out;
         out.reserve(text.size() * 2);
         for (unsigned char c : text)
-            out += byteText_[c].empty() ? std::string_view("?") : std::string_view(byteText_[c]);
+            out += bytes_->byteText[c].empty() ? std::string_view("?")
+                                               : std::string_view(bytes_->byteText[c]);
         return out;
     }
     return convertAll(static_cast<iconv_t>(fromCp_), text, text.size() * 2,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,9 @@ std::string systemCodePageName();
 class CodePage {
 public:
     // Opens the conversions of the named code page; an unknown name falls back
-    // to Latin-1 so that text still passes byte for byte.
+    // to Latin-1 so that text still passes byte for byte. Besides iconv's
+    // names, the DOS code pages iconv lacks are known by tables of our own:
+    // "MAZOVIA" (Polish) and "KAMENICKY" (Czech and Slovak).
     explicit CodePage(const std::string &name = systemCodePageName());
     ~CodePage();
     CodePage(const CodePage &) = delete;
@@ -42,22 +45,33 @@ public:
 
     const std::string &name() const { return name_; }
 
+    // Whether the name is one this class converts (iconv's or our own).
+    static bool isKnown(const std::string &name);
+
     bool isMultibyte() const { return multibyte_; }
 
+    // What is learnt of a code page's bytes once per process and shared by
+    // every CodePage of that name: a folder of thousands of tables must not
+    // hold a copy per table.
+    struct Bytes {
+        bool multibyte = false;
+        std::array<bool, 256> lead{};
+        // For single-byte code pages conversion goes through tables, which
+        // is many times faster than iconv on short texts: each byte's UTF-8
+        // text (empty when the byte is undefined), and each BMP character's
+        // byte (-1 when the code page lacks it).
+        std::array<std::string, 256> byteText;
+        std::vector<std::int16_t> bmpByte;
+    };
+
 private:
-    void learnBytes();
+    std::shared_ptr<const Bytes> learnBytes() const;
 
     std::string name_;
-    void *toCp_ = nullptr;   // iconv_t UTF-8 -> code page
-    void *fromCp_ = nullptr; // iconv_t code page -> UTF-8
+    void *toCp_ = nullptr;   // iconv_t UTF-8 -> code page; null for our own tables
+    void *fromCp_ = nullptr; // iconv_t code page -> UTF-8; null for our own tables
     bool multibyte_ = false;
-    std::array<bool, 256> lead_{};
-    // For single-byte code pages conversion goes through tables, which is
-    // many times faster than iconv on short texts: each byte's UTF-8 text
-    // (empty when the byte is undefined), and each BMP character's byte (-1
-    // when the code page lacks it).
-    std::array<std::string, 256> byteText_;
-    std::vector<std::int16_t> bmpByte_;
+    std::shared_ptr<const Bytes> bytes_;
 };
 
 } // namespace velmoor::codepage

@@ -56,6 +56,10 @@ CodePage::CodePage(const std::string &name) : name_(name) {
 
 CodePage::~CodePage() = default;
 
+bool CodePage::isKnown(const std::string &) {
+    return true; // every name converts with the ANSI code page here
+}
+
 std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
     if (pos >= text.size())
         return 0;

@@ -262,11 +262,10 @@ TEST_F(DbaseTables, MemoFilesOfEachFormatAreRead) {
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
     }
-    // No memo file, and a block past the end of it.
+    // A block past the end of the memo file.
     const QString lost = table3(QStringLiteral("lost.dbf"), "LDID/87");
     Table t;
     t.setTableName(lost);
-    EXPECT_TRUE(errorOf([&] { t.open(); }).contains(QStringLiteral("memo file of ") + lost));
     writeFile(QStringLiteral("lost.dbt"), dbaseIIIMemos({"only one"}));
     const QString error = errorOf([&] {
         t.open();

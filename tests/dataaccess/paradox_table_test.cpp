@@ -1,6 +1,7 @@
 // Paradox files opened by their path: the fixtures are written by pxlib
 // itself, in a temporary folder.
 #include "local_table_fixture.h"
+#include "paradox_numbers.h"
 
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
@@ -92,14 +93,9 @@ protected:
 
     // TITLE (A20) and N (I) for 1..n: "row i" / i.
     QString makeNumbers(const QString &name, int n) {
-        std::vector<std::function<void(Record &)>> records;
-        for (int i = 1; i <= n; ++i)
-            records.push_back([i](Record &r) {
-                QByteArray title = "row " + QByteArray::number(i);
-                PX_put_data_alpha(r.doc(), r.at(0), r.length(0), title.data());
-                PX_put_data_long(r.doc(), r.at(1), 4, i);
-            });
-        return makeTable(name, 1252, {{"TITLE", pxfAlpha, 20, 0}, {"N", pxfLong, 4, 0}}, records);
+        const QString path = dir.filePath(name);
+        writeParadoxNumbers(path, n);
+        return path;
     }
 };
 
@@ -279,9 +275,13 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
         const char *book;
         const char *world; // "Мир"
     };
+    // A table that names no code page (0) is in the system's, CP1251 here;
+    // written back, it says so.
+    qputenv("VELMOOR_CODEPAGE", "CP1251");
     const Case cases[] = {
         {1251, "\xCA\xED\xE8\xE3\xE0", "\xCC\xE8\xF0"},
         {866, "\x8A\xAD\xA8\xA3\xA0", "\x8C\xA8\xE0"},
+        {0, "\xCA\xED\xE8\xE3\xE0", "\xCC\xE8\xF0"},
     };
     for (const Case &c : cases) {
         const QString path = makeTable(QStringLiteral("cyr%1.db").arg(c.codePage), c.codePage,
@@ -294,6 +294,14 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
                                             char latin[] = "Latin";
                                             PX_put_data_alpha(r.doc(), r.at(0), 10, latin);
                                         }});
+        if (c.codePage == 0) {
+            // pxlib writes 1252 for 0: the header's code page field (at
+            // 0x6A) is cleared by hand.
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(0x6A));
+            ASSERT_EQ(f.write(QByteArray(2, '\0')), 2);
+        }
         SCOPED_TRACE(c.codePage);
         Table t;
         openBookAndLatin(t, path);
@@ -301,6 +309,11 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
         EXPECT_EQ(readBack(path),
                   (QStringList{QString::fromLatin1(c.world), QStringLiteral("Latin")}))
             << c.codePage;
+        pxdoc_t *doc = PX_new();
+        ASSERT_GE(PX_open_file(doc, QFile::encodeName(path).constData()), 0);
+        EXPECT_EQ(doc->px_head->px_doscodepage, c.codePage ? c.codePage : 1251);
+        PX_close(doc);
+        PX_delete(doc);
         // A character the code page lacks is refused, not stored as "?".
         EXPECT_TRUE(errorOf([&] {
                         t.setFieldValue(0, 0, QStringLiteral("日本"));
@@ -335,6 +348,8 @@ TEST_F(ParadoxTables, EditsAppendsDeletesAndEmptyingGoIntoTheFile) {
 }
 
 TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
+    // 300 records of 24 bytes: a 2 KB header, then blocks 1 to 3 full (85
+    // records each) and block 4 holding 45, as a chain 1 -> 2 -> 3 -> 4.
     const QString good = makeNumbers(QStringLiteral("good.db"), 300);
     const auto damaged = [&](const QString &name, const std::function<void(QByteArray &)> &edit) {
         QFile f(good);
@@ -346,28 +361,55 @@ TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
         out.write(bytes);
         return out.fileName();
     };
-    // The file version byte at 57; the data cut short of its blocks.
-    const QString header = damaged(QStringLiteral("header.db"), [](QByteArray &b) { b[57] = 99; });
-    const QString cut = damaged(QStringLiteral("cut.db"), [](QByteArray &b) { b.chop(3000); });
-    const QString text =
-        damaged(QStringLiteral("text.db"), [](QByteArray &b) { b = "this is not a table\n"; });
+    const auto setShort = [](QByteArray &b, int at, int value) {
+        b[at] = char(value & 0xff);
+        b[at + 1] = char(value >> 8);
+    };
+    constexpr int kBlock2 = 2048 + 2048; // the header, then block 1
     struct Case {
-        QString path;
-        QString message;
+        const char *name;
+        std::function<void(QByteArray &)> edit;
+        const char *message;
     };
     const Case cases[] = {
-        {header, header + QStringLiteral(" is not a Paradox table")},
-        {cut, cut + QStringLiteral(" is damaged")},
-        {text, text + QStringLiteral(" is not a Paradox table")},
-        {dir.filePath(QStringLiteral("missing.db")), QStringLiteral("does not exist")},
+        // The file version byte.
+        {"version.db", [](QByteArray &b) { b[57] = 99; }, " is not a Paradox table"},
+        // The data cut short of its blocks.
+        {"cut.db", [](QByteArray &b) { b.chop(3000); }, "block 3 lie outside"},
+        {"text.db", [](QByteArray &b) { b = "this is not a table\n"; }, "shorter than a header"},
+        // A byte of the key: pxlib decrypts the blocks with it and, left
+        // alone, follows the garbled chain for ever.
+        {"key.db", [](QByteArray &b) { b[0x25] = char(0xFF); }, "it is damaged"},
+        // Block 2 leads back to block 1; the first block beyond the file.
+        {"loop.db", [&](QByteArray &b) { setShort(b, kBlock2, 1); }, "block chain is broken"},
+        {"far.db", [&](QByteArray &b) { setShort(b, 0x0E, 900); }, "block chain is broken"},
+        // Block 2 says it holds more records than a block can.
+        {"full.db", [&](QByteArray &b) { setShort(b, kBlock2 + 4, 30000); },
+         "lie outside the block"},
+        {"blocksize.db", [](QByteArray &b) { b[5] = 5; }, "block size"},
+        {"header.db", [&](QByteArray &b) { setShort(b, 2, 0xFFFF); }, "header size"},
     };
-    for (const Case &c : cases)
-        expectOpenFails(c.path, c.message);
-    table.setTableName(good);
-    table.open();
-    EXPECT_EQ(table.recordCount(), 300);
-    table.moveTo(250);
-    EXPECT_EQ(table.fieldText(1), QStringLiteral("251"));
+    for (const Case &c : cases) {
+        const QString path = damaged(QString::fromLatin1(c.name), c.edit);
+        expectOpenFails(path, path + QStringLiteral(" is not a Paradox table"));
+        expectOpenFails(path, QString::fromLatin1(c.message));
+    }
+    expectOpenFails(dir.filePath(QStringLiteral("missing.db")), QStringLiteral("does not exist"));
+
+    // A file that ends inside its last block, after that block's records,
+    // is read whole.
+    const QString shortFile =
+        damaged(QStringLiteral("short.db"), [](QByteArray &b) { b.chop(500); });
+    for (const QString &path : {good, shortFile}) {
+        Table t;
+        t.setTableName(path);
+        t.open();
+        EXPECT_EQ(t.recordCount(), 300);
+        t.moveTo(299);
+        EXPECT_EQ(t.fieldText(1), QStringLiteral("300"));
+        t.moveTo(250);
+        EXPECT_EQ(t.fieldText(1), QStringLiteral("251"));
+    }
 }
 
 TEST_F(ParadoxTables, AFolderAliasIsADatabaseOfItsTableFiles) {

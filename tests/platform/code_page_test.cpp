@@ -96,3 +96,28 @@ TEST(CodePage, StatefulVietnameseCodePage) {
     EXPECT_EQ(cp.toUnicode("caf\xE9 abc"), "café abc");
     EXPECT_EQ(cp.fromUnicode("café Việt 中"), "caf\xE9 Vi\xEA\xF2t ?");
 }
+
+// The DOS code pages iconv lacks: a letter of each direction, a byte they
+// share with code page 437, and a character they cannot hold, which never
+// becomes another letter.
+TEST(CodePage, MazoviaAndKamenickyByOurOwnTables) {
+    struct Case {
+        const char *codePage;
+        std::string bytes;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"MAZOVIA", "\x86\x92\x9C\xA2\xA7\x8E", "ąłŁóżÄ"},
+        {"KAMENICKY", "\x80\x87\x9B\xA8\xAE\xB3", "ČčŠš«│"},
+    };
+    for (const Case &c : cases) {
+        const CodePage cp(c.codePage);
+        EXPECT_EQ(cp.name(), c.codePage);
+        EXPECT_FALSE(cp.isMultibyte());
+        EXPECT_EQ(cp.toUnicode(c.bytes), c.text) << c.codePage;
+        EXPECT_EQ(cp.fromUnicode(c.text), c.bytes) << c.codePage;
+        EXPECT_EQ(cp.fromUnicode("€"), "?") << c.codePage;
+        EXPECT_TRUE(CodePage::isKnown(c.codePage));
+    }
+    EXPECT_FALSE(CodePage::isKnown("NO-SUCH-PAGE"));
+}

@@ -1,6 +1,7 @@
 // The Table page: choosing and opening tables, the field lists, refresh,
 // emptying a table, local tables and the record count.
 #include "browse_fixture.h"
+#include "paradox_numbers.h"
 
 #include "kit/status_panels.h"
 #include "main/app_builder.h"
@@ -328,6 +329,27 @@ TEST_F(SqliteTablePageTest, EmptyingALocalFileWhileAnOdbcSourceIsConnected) {
     EXPECT_EQ(answers_->messages,
               QStringList{QStringLiteral("Table ") + local + QStringLiteral(" was emptied!")});
     EXPECT_EQ(w->Table->recordCount(), 0);
+}
+
+TEST_F(SqliteTablePageTest, ADamagedParadoxFileGivesAnErrorNamingItAndNoHang) {
+    useSqliteAlias(QStringLiteral("Lib"));
+    auto w = makeWindow();
+    // A 300-record table whose key byte is damaged: pxlib alone would
+    // follow its garbled block chain for ever.
+    const QString local = dir_.filePath(QStringLiteral("damaged.db"));
+    da::test::writeParadoxNumbers(local, 300);
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(0x25));
+        ASSERT_EQ(f.write("\xFF", 1), 1);
+    }
+    answers_->fileAnswers.push_back(local);
+    w->Guarded([&] { w->OpenLocTable(); });
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].startsWith(local + QStringLiteral(" is not a Paradox table")))
+        << answers_->messages[0].toStdString();
+    EXPECT_FALSE(w->Table->active());
 }
 
 } // namespace

@@ -140,6 +140,10 @@ void TAppBuilder::ConnectBtnClick() {
                 if (!isSecret(line))
                     mnParams->addAction(line);
             SetConnectLook(true);
+            // Files of a folder alias that could not be read: connected
+            // without them, and told which.
+            if (!DB->connectNotice().isEmpty())
+                dialogs().message(this, DB->connectNotice());
         } catch (const da::Error &e) {
             closeAfterFailure(opened, wasOpen);
             dialogs().message(this, QStringLiteral("ERROR!\n\r") + e.message());

@@ -31,6 +31,10 @@ public:
     Session &session() const;
 
     bool connected() const;
+    // What the last connect left out without failing, for the user to
+    // read: the files of a folder alias that could not be read, each by
+    // name with the reason. Empty when nothing was left out.
+    QString connectNotice() const;
     // true connects (asking for a login when the server demands one); false
     // closes every data set that uses the database, then the connection.
     void setConnected(bool on);

@@ -1,0 +1,283 @@
+// dBASE and FoxPro files that shapelib does not write: each fixture is
+// written byte by byte, one table of cases per layout (field, stored bytes,
+// value read, value written back).
+#include "local_table_fixture.h"
+
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
+#include "velmoor/dataaccess/table.h"
+
+#include "test_databases.h"
+
+#include <QDate>
+#include <QFile>
+#include <QtEndian>
+
+namespace velmoor::da::test {
+namespace {
+
+struct RawField {
+    const char *name;
+    char type;
+    int width;
+    int decimals = 0;
+    unsigned char flags = 0; // Visual FoxPro: 2 may be NULL, 1 system field
+};
+
+// A table file: the 32-byte header (version, date, record count, lengths,
+// language driver at 29), 32 bytes per field, the terminator, then the
+// records (each with its deletion flag) and the end mark.
+QByteArray dbfBytes(unsigned char version, unsigned char driver,
+                    const std::vector<RawField> &fields, const QList<QByteArray> &records) {
+    int recordLength = 1;
+    for (const RawField &f : fields)
+        recordLength += f.width;
+    const int headerLength = 32 + 32 * int(fields.size()) + 1;
+    QByteArray out(32, '\0');
+    out[0] = char(version);
+    out[1] = 99; // 1999-01-01
+    out[2] = 1;
+    out[3] = 1;
+    qToLittleEndian<quint32>(quint32(records.size()), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(headerLength), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLength), out.data() + 10);
+    out[29] = char(driver);
+    int offset = 1;
+    for (const RawField &f : fields) {
+        QByteArray d(32, '\0');
+        std::memcpy(d.data(), f.name, std::strlen(f.name));
+        d[11] = f.type;
+        qToLittleEndian<quint32>(quint32(offset), d.data() + 12);
+        d[16] = char(f.width);
+        d[17] = char(f.decimals);
+        d[18] = char(f.flags);
+        out += d;
+        offset += f.width;
+    }
+    out += '\r';
+    for (const QByteArray &r : records) {
+        EXPECT_EQ(r.size(), recordLength);
+        out += r;
+    }
+    out += '\x1A';
+    return out;
+}
+
+QByteArray le32(qint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian<qint32>(v, b.data());
+    return b;
+}
+QByteArray le64(qint64 v) {
+    QByteArray b(8, '\0');
+    qToLittleEndian<qint64>(v, b.data());
+    return b;
+}
+QByteArray leDouble(double d) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &d, 8);
+    return le64(qint64(bits));
+}
+
+class DbaseLayouts : public LocalTableTest {
+protected:
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QByteArray readFile(const QString &path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+// Visual FoxPro's binary fields, its hidden null bits, a blank character
+// field, values a field cannot hold, and two fields of one name.
+const std::vector<RawField> kFoxFields = {
+    {"ID", 'I', 4},          {"PRICE", 'Y', 8, 4},
+    {"RATE", 'B', 8, 2},     {"STAMP", 'T', 8},
+    {"NAME", 'V', 10, 0, 2}, {"BIN", 'Q', 4},
+    {"TITLE", 'C', 8},       {"TITLE", 'N', 5},
+    {"BORN", 'D', 8},        {"_NullFlags", '0', 1, 0, 5},
+};
+// NAME's length bit is 0 and its null bit 1; BIN's length bit is 2.
+
+TEST_F(DbaseLayouts, VisualFoxProFieldsReadAndWriteAsFoxProDoes) {
+    const QByteArray record1 = QByteArray(" ") + le32(7) + le64(123450) + leDouble(2.5) +
+                               le32(2460000) + le32(3723000) + QByteArray("short\0\0\0\0\x05", 10) +
+                               QByteArray("ab\0\x02", 4) + QByteArray(8, ' ') +
+                               QByteArray("  abc") + QByteArray("NotAYear") + QByteArray("\x05", 1);
+    const QByteArray record2 = QByteArray(" ") + le32(-1) + le64(-5000) + leDouble(0) +
+                               QByteArray(8, '\0') + QByteArray(10, '\0') + QByteArray("wxyz") +
+                               QByteArray("x       ") + QByteArray("   42") +
+                               QByteArray("20240230") + QByteArray("\x02", 1);
+    const QString path =
+        writeFile(QStringLiteral("fox.dbf"), dbfBytes(0x30, 0x03, kFoxFields, {record1, record2}));
+    table.setTableName(path);
+    table.open();
+    struct Case {
+        const char *field;
+        FieldType type;
+        QVariant first, second; // null: NULL
+    };
+    const Case cases[] = {
+        {"ID", ftInteger, 7, -1},
+        {"PRICE", ftCurrency, 12.345, -0.5},
+        {"RATE", ftFloat, 2.5, 0.0},
+        // Julian day 2460000 is 2023-02-24; zeros are no date.
+        {"STAMP", ftDateTime, QStringLiteral("2023-02-24 01:02:03"), QVariant()},
+        {"NAME", ftString, QStringLiteral("short"), QVariant()},
+        {"BIN", ftBytes, QByteArray("ab"), QByteArray("wxyz")},
+        // Blank characters are the empty text, not NULL.
+        {"TITLE", ftString, QString(""), QStringLiteral("x")},
+        {"TITLE_2", ftInteger, QVariant(), 42},
+        // Not a year; 30 February.
+        {"BORN", ftDate, QVariant(), QVariant()},
+    };
+    ASSERT_EQ(table.fieldCount(), int(std::size(cases))); // _NullFlags is no field
+    for (int row = 0; row < 2; ++row) {
+        table.moveTo(row);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.field) + " of record " + std::to_string(row + 1));
+            const Field &f = table.fieldByName(QString::fromLatin1(c.field));
+            EXPECT_EQ(f.dataType(), c.type);
+            const QVariant &expected = row == 0 ? c.first : c.second;
+            ASSERT_EQ(f.isNull(), expected.isNull());
+            if (expected.typeId() == QMetaType::Double) {
+                EXPECT_DOUBLE_EQ(f.value().toDouble(), expected.toDouble());
+            } else if (!expected.isNull()) {
+                EXPECT_EQ(f.value().toString(), expected.toString());
+            }
+        }
+    }
+    // A blank character field is found by the empty text.
+    table.setFilter(QStringLiteral("TITLE = ''"));
+    table.setFiltered(true);
+    EXPECT_EQ(table.recordCount(), 1);
+    table.setFiltered(false);
+
+    // Written back as FoxPro writes them: record 1 gets new values, NAME
+    // its full width (no length byte), record 2's NAME a short text.
+    table.first();
+    table.setFieldValue(0, 0, -5);
+    table.setFieldValue(0, 1, 1.5);
+    table.setFieldValue(0, 2, -0.25);
+    table.setFieldValue(0, 3, QStringLiteral("2001-02-03 04:05:06"));
+    table.setFieldValue(0, 4, QStringLiteral("tenletters"));
+    table.setFieldValue(1, 4, QStringLiteral("éx"));
+    table.setFieldValue(1, 3, QVariant());
+    // The types FoxPro keeps to itself are refused, by name.
+    EXPECT_TRUE(errorOf([&] {
+                    table.setFieldValue(0, 5, QByteArray("zz"));
+                }).contains(QStringLiteral("BIN")));
+
+    const QByteArray bytes = readFile(path);
+    const int data = 32 + 32 * int(kFoxFields.size()) + 1;
+    const int length = 1 + 4 + 8 + 8 + 8 + 10 + 4 + 8 + 5 + 8 + 1;
+    const QByteArray r1 = bytes.mid(data, length);
+    const QByteArray r2 = bytes.mid(data + length, length);
+    EXPECT_EQ(r1.mid(1, 4), le32(-5));
+    EXPECT_EQ(r1.mid(5, 8), le64(15000));
+    EXPECT_EQ(r1.mid(13, 8), leDouble(-0.25));
+    EXPECT_EQ(r1.mid(21, 8), le32(2451944) + le32((4 * 3600 + 5 * 60 + 6) * 1000));
+    EXPECT_EQ(r1.mid(29, 10), QByteArray("tenletters"));
+    EXPECT_EQ(r1.back(), '\x04'); // length bit cleared; BIN's bit 2 as it was
+    EXPECT_EQ(r2.mid(29, 10), QByteArray("\xE9x\0\0\0\0\0\0\0\x02", 10));
+    EXPECT_EQ(r2.back(), '\x01'); // short NAME, not NULL any more
+    EXPECT_EQ(r2.mid(21, 8), QByteArray(8, '\0'));
+    // The header's date of the last change is today's.
+    const QDate today = QDate::currentDate();
+    const char date[] = {char(today.year() - 1900), char(today.month()), char(today.day())};
+    EXPECT_EQ(bytes.mid(1, 3), QByteArray(date, 3));
+    table.close();
+    table.open();
+    EXPECT_EQ(column(table, QStringLiteral("NAME")),
+              (QStringList{QStringLiteral("tenletters"), QStringLiteral("éx")}));
+}
+
+// A folder alias: files that name no code page read in the alias's
+// LANGDRIVER, files that name one (Mazovia, Kamenický: tables of our own)
+// in theirs, and a damaged file is left out with a word, not the folder.
+TEST_F(DbaseLayouts, AFolderAliasConnectsWithoutItsDamagedFiles) {
+    const std::vector<RawField> title = {{"TITLE", 'C', 6}};
+    struct Case {
+        const char *file;
+        unsigned char driver;
+        QByteArray stored;
+        QString read;
+    };
+    const Case cases[] = {
+        {"plain.dbf", 0x00, "\xAA\xAE\xE2", QStringLiteral("кот")}, // CP866, the alias's
+        {"polish.dbf", 0x69, "\x9C\xA2\x64\xA6", QStringLiteral("Łódź")},
+        {"czech.dbf", 0x68, "\x80\x65\x63\x68", QStringLiteral("Čech")},
+        {"cyrillic.dbf", 0xC9, "\xEA\xEE\xF2", QStringLiteral("кот")}, // Windows-1251
+    };
+    for (const Case &c : cases)
+        writeFile(QString::fromLatin1(c.file),
+                  dbfBytes(0x03, c.driver, title, {" " + c.stored.leftJustified(6, ' ')}));
+    writeFile(QStringLiteral("broken.dbf"), "not a table at all, only text");
+    writeFile(QStringLiteral("broken.db"), QByteArray(3000, '\x7F'));
+
+    AliasFolder aliases;
+    aliases.write(
+        QStringLiteral("[shelf]\nTYPE=STANDARD\nPATH=%1\nLANGDRIVER=CP866\n").arg(dir.path()));
+    Database &db = Session::defaultSession().openDatabase(QStringLiteral("shelf"));
+    ASSERT_TRUE(db.connected());
+    const QString notice = db.connectNotice();
+    EXPECT_TRUE(notice.contains(dir.filePath(QStringLiteral("broken.dbf"))))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(dir.filePath(QStringLiteral("broken.db")))) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("2 of the tables")));
+    const QStringList names = Session::defaultSession().tableNames(QStringLiteral("shelf"));
+    EXPECT_FALSE(names.contains(QStringLiteral("broken.dbf")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Table t;
+        t.setDatabaseName(QStringLiteral("shelf"));
+        t.setTableName(QString::fromLatin1(c.file));
+        t.open();
+        EXPECT_EQ(column(t, QStringLiteral("TITLE")), QStringList{c.read});
+        // Written back in the same code page; a letter it lacks is refused.
+        t.setFieldValue(0, 0, c.read.left(2));
+        EXPECT_EQ(readFile(dir.filePath(QString::fromLatin1(c.file))).mid(32 + 32 + 1 + 1, 6),
+                  c.stored.left(2).leftJustified(6, ' '));
+        EXPECT_TRUE(errorOf([&] {
+                        t.setFieldValue(0, 0, QStringLiteral("日"));
+                    }).contains(QStringLiteral("cannot hold")));
+    }
+    Session::defaultSession().closeAll();
+
+    // A code page nobody knows is the alias's fault, said at connect.
+    aliases.write(
+        QStringLiteral("[shelf]\nTYPE=STANDARD\nPATH=%1\nLANGDRIVER=NO-SUCH\n").arg(dir.path()));
+    EXPECT_TRUE(errorOf([] {
+                    Session::defaultSession().openDatabase(QStringLiteral("shelf"));
+                }).contains(QStringLiteral("LANGDRIVER")));
+}
+
+// A table whose memo file is gone opens with its memos NULL, and says why
+// it cannot be changed when a change is tried.
+TEST_F(DbaseLayouts, AMissingMemoFileLeavesTheTableReadOnly) {
+    const QString path =
+        writeFile(QStringLiteral("lost.dbf"),
+                  dbfBytes(0x83, 0x57, {{"TITLE", 'C', 4}, {"NOTES", 'M', 10}},
+                           {QByteArray(" abcd         1"), QByteArray(" efgh          ")}));
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(column(table, QStringLiteral("TITLE")),
+              (QStringList{QStringLiteral("abcd"), QStringLiteral("efgh")}));
+    EXPECT_EQ(column(table, QStringLiteral("NOTES")), (QStringList{QString(), QString()}));
+    EXPECT_TRUE(table.fieldByName(QStringLiteral("NOTES")).isNull());
+    const QByteArray before = readFile(path);
+    const QString error = errorOf([&] { table.setFieldValue(0, 0, QStringLiteral("x")); });
+    EXPECT_TRUE(error.contains(path + QStringLiteral(" is read-only"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("memo file"))) << error.toStdString();
+    EXPECT_EQ(readFile(path), before);
+}
+
+} // namespace
+} // namespace velmoor::da::test
