@@ -14,6 +14,11 @@
 #include <cstring>
 #include <utility>
 
+// pxlib's blob-file decryption, exported by the library but not declared in
+// its header: decrypts `size` bytes of one block of a .mb file with `key`.
+extern "C" void px_decrypt_mb_block(unsigned char *src, unsigned char *dst, unsigned long key,
+                                    unsigned long size);
+
 namespace velmoor::da::detail {
 
 ParadoxFile::~ParadoxFile() {
@@ -98,19 +103,9 @@ bool ParadoxFile::open(const QString &path, QString &error) {
         error = QStringLiteral("%1 is damaged: its header does not match its size").arg(path);
         return false;
     }
-    // pxlib lists the data blocks at open; records the header counts but no
-    // block holds could not be read.
-    qint64 inBlocks = 0;
-    const auto *blocks = static_cast<const pxpindex_t *>(doc_->px_indexdata);
-    for (int i = 0; blocks && i < doc_->px_indexdatalen; ++i)
-        inBlocks += blocks[i].numrecords;
-    if (inBlocks != h.px_numrecords) {
-        close();
-        error = QStringLiteral("%1 is damaged: its blocks do not hold the records its header "
-                               "counts")
-                    .arg(path);
-        return false;
-    }
+    // The records the header counts are in the block chain: the structure
+    // check counted them. (pxlib's own list of blocks holds one entry per
+    // block of the file, the free ones uninitialised, so it is not summed.)
     int offset = 0;
     for (int i = 0; i < h.px_numfields; ++i)
         offset += h.px_fields[i].px_flen;
@@ -139,7 +134,17 @@ bool ParadoxFile::open(const QString &path, QString &error) {
 
 std::string ParadoxFile::codePageName() const {
     const int cp = head().px_doscodepage;
-    return cp > 0 ? "CP" + std::to_string(cp) : std::string();
+    if (cp > 0)
+        return "CP" + std::to_string(cp);
+    // No code page: the sort order may name one, as the engine's language
+    // drivers did (BLROM800, "SQL Link ROMAN8", sorts by 0x14 in HP
+    // Roman-8).
+    switch (static_cast<unsigned char>(head().px_sortorder)) {
+    case 0x14:
+        return "HP-ROMAN8";
+    default:
+        return {};
+    }
 }
 
 std::vector<PxColumn> ParadoxFile::columns(const std::string &codePage) const {
@@ -283,7 +288,7 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
     const qint64 offset = pointer & 0xffffff00u;
     const int index = int(pointer & 0xff);
     char head[17];
-    if (offset == 0 || !blobs_.seek(offset) || blobs_.read(head, 3) != 3)
+    if (offset == 0 || !readBlobBytes(offset, head, 3))
         return damaged(QStringLiteral("no block at %1").arg(offset));
     qint64 start = 0;
     qint64 length = size;
@@ -291,7 +296,7 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
         // A blob of its own blocks: a header (17 bytes before a graphic,
         // whose length counts 8 bytes of it), then the data.
         const int headerSize = c.type == 'G' ? 17 : 9;
-        if (index != 0xff || blobs_.read(head + 3, headerSize - 3) != headerSize - 3 ||
+        if (index != 0xff || !readBlobBytes(offset + 3, head + 3, headerSize - 3) ||
             littleEndian(head + 3, 4) != size)
             return damaged(QStringLiteral("the block at %1 does not match its record").arg(offset));
         start = offset + headerSize;
@@ -302,7 +307,7 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
         // 12 (start and length in 16-byte units, change number, length of
         // the last unit).
         char entry[5];
-        if (index >= 64 || !blobs_.seek(offset + 12 + index * 5) || blobs_.read(entry, 5) != 5)
+        if (index >= 64 || !readBlobBytes(offset + 12 + index * 5, entry, 5))
             return damaged(QStringLiteral("no entry %1 at %2").arg(index).arg(offset));
         const auto units = static_cast<unsigned char>(entry[1]);
         if (units == 0 || (units - 1) * 16 + static_cast<unsigned char>(entry[4]) != size)
@@ -312,11 +317,35 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
     } else {
         return damaged(QStringLiteral("no blob at %1").arg(offset));
     }
-    if (length < 0 || start + length > blobs_.size() || !blobs_.seek(start))
+    if (length < 0 || start + length > blobs_.size())
         return damaged(QStringLiteral("the blob at %1 runs past the end").arg(offset));
-    out = blobs_.read(length);
-    if (out.size() != length)
+    out.resize(length);
+    if (!readBlobBytes(start, out.data(), length))
         return damaged(blobs_.errorString());
+    return true;
+}
+
+bool ParadoxFile::readBlobBytes(qint64 at, char *out, qint64 n) {
+    const unsigned long key = head().px_encryption;
+    if (key == 0)
+        return blobs_.seek(at) && blobs_.read(out, n) == n;
+    // An encrypted table's blob file is encrypted block by block (4 KB),
+    // with the table's key, as its data blocks are.
+    constexpr qint64 kBlock = 4096;
+    QByteArray raw(kBlock, '\0'), plain(kBlock, '\0');
+    while (n > 0) {
+        const qint64 block = at / kBlock * kBlock;
+        raw.fill('\0');
+        if (!blobs_.seek(block) || blobs_.read(raw.data(), kBlock) <= at - block)
+            return false;
+        px_decrypt_mb_block(reinterpret_cast<unsigned char *>(raw.data()),
+                            reinterpret_cast<unsigned char *>(plain.data()), key, kBlock);
+        const qint64 take = std::min(n, block + kBlock - at);
+        std::memcpy(out, plain.constData() + (at - block), size_t(take));
+        out += take;
+        at += take;
+        n -= take;
+    }
     return true;
 }
 

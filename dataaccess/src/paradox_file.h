@@ -41,7 +41,8 @@ public:
     const pxhead_t &head() const { return *doc_->px_head; }
     int recordCount() const { return doc_->px_head->px_numrecords; }
     int recordSize() const { return doc_->px_head->px_recordsize; }
-    // The iconv name of the header's code page ("CP1251"); empty for none.
+    // The iconv name of the header's code page ("CP1251"), or of the one its
+    // sort order implies when the header names none; empty for neither.
     std::string codePageName() const;
     // The fields; names are converted with the code page `toUtf8` names.
     std::vector<PxColumn> columns(const std::string &codePage) const;
@@ -61,6 +62,8 @@ public:
 
 private:
     static void keepError(pxdoc_t *, int level, const char *message, void *self);
+    // n bytes of the blob file from `at`, decrypted when the table is.
+    bool readBlobBytes(qint64 at, char *out, qint64 n);
 
     QString path_;
     pxdoc_t *doc_ = nullptr;

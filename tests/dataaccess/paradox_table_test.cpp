@@ -321,6 +321,28 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
     }
 }
 
+// A table that names no code page but is sorted by HP Roman-8 (sort order
+// 0x14, the engine's BLROM800) is read in HP Roman-8.
+TEST_F(ParadoxTables, ASortOrderNamesTheCodePageOfATableWithoutOne) {
+    const QByteArray roman8("\xEB\xF8\xBE\xF4", 4); // "Š½ƒ¶"
+    const QString path =
+        makeTable(QStringLiteral("roman.db"), 1252, {{"A", pxfAlpha, 20, 0}}, {[&](Record &r) {
+                      QByteArray bytes = roman8;
+                      PX_put_data_alpha(r.doc(), r.at(0), 20, bytes.data());
+                  }});
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(0x29));
+        ASSERT_EQ(f.write("\x14", 1), 1);
+        ASSERT_TRUE(f.seek(0x6A));
+        ASSERT_EQ(f.write(QByteArray(2, '\0')), 2);
+    }
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(column(table, QStringLiteral("A")), QStringList{QStringLiteral("Š½ƒ¶")});
+}
+
 TEST_F(ParadoxTables, EditsAppendsDeletesAndEmptyingGoIntoTheFile) {
     const QString path = makeNumbers(QStringLiteral("Edit.DB"), 3);
     table.setTableName(path);
@@ -397,10 +419,15 @@ TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
     expectOpenFails(dir.filePath(QStringLiteral("missing.db")), QStringLiteral("does not exist"));
 
     // A file that ends inside its last block, after that block's records,
-    // is read whole.
+    // is read whole; so is one with a free block beyond its chain (pxlib
+    // lists that block with garbage for its records).
     const QString shortFile =
         damaged(QStringLiteral("short.db"), [](QByteArray &b) { b.chop(500); });
-    for (const QString &path : {good, shortFile}) {
+    const QString spare = damaged(QStringLiteral("spare.db"), [&](QByteArray &b) {
+        b.append(QByteArray(2048, '\x5A'));
+        setShort(b, 0x0C, 5);
+    });
+    for (const QString &path : {good, shortFile, spare}) {
         Table t;
         t.setTableName(path);
         t.open();
