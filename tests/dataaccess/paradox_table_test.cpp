@@ -19,6 +19,9 @@
 // pxlib's header declares C functions without saying so.
 extern "C" {
 #include <paradox.h>
+// Exported by pxlib, not declared in its header.
+void px_encrypt_mb_block(unsigned char *src, unsigned char *dst, unsigned long key,
+                         unsigned long size);
 }
 
 #include <cstdlib>
@@ -319,6 +322,57 @@ TEST_F(ParadoxTables, CyrillicTextRoundTripsInTheHeadersCodePage) {
                         t.setFieldValue(0, 0, QStringLiteral("日本"));
                     }).contains(QStringLiteral("cannot hold")));
     }
+}
+
+// An encrypted table's memo file is encrypted too, block by block with the
+// table's key (pxlib writes it plain, so the fixture encrypts it as Paradox
+// does).
+TEST_F(ParadoxTables, AnEncryptedTablesMemosAreDecrypted) {
+    const QString path = dir.filePath(QStringLiteral("secret.db"));
+    const QString mb = dir.filePath(QStringLiteral("secret.mb"));
+    const QByteArray text =
+        "A memo longer than the part kept in the record. " + QByteArray(150, 'x');
+    {
+        pxdoc_t *doc = PX_new();
+        auto *fields = static_cast<pxfield_t *>(std::calloc(1, sizeof(pxfield_t)));
+        fields[0] = {PX_strdup(doc, "NOTES"), pxfMemoBLOb, 20, 0};
+        ASSERT_EQ(PX_create_file(doc, fields, 1, QFile::encodeName(path).constData(),
+                                 pxfFileTypNonIndexDB),
+                  0);
+        PX_set_parameter(doc, "password", "secret");
+        ASSERT_EQ(PX_set_blob_file(doc, QFile::encodeName(mb).constData()), 0);
+        char record[20] = {};
+        QByteArray copy = text;
+        PX_put_data_blob(doc, record, 20, copy.data(), int(copy.size()));
+        PX_put_record(doc, record);
+        PX_close(doc);
+        PX_delete(doc);
+    }
+    unsigned long key = 0;
+    {
+        pxdoc_t *doc = PX_new();
+        ASSERT_GE(PX_open_file(doc, QFile::encodeName(path).constData()), 0);
+        key = doc->px_head->px_encryption;
+        PX_close(doc);
+        PX_delete(doc);
+    }
+    ASSERT_NE(key, 0u);
+    QFile f(mb);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    ASSERT_EQ(bytes.size() % 4096, 0);
+    for (qsizetype at = 4096; at < bytes.size(); at += 4096) {
+        QByteArray plain = bytes.mid(at, 4096);
+        px_encrypt_mb_block(reinterpret_cast<unsigned char *>(plain.data()),
+                            reinterpret_cast<unsigned char *>(bytes.data() + at), key, 4096);
+    }
+    ASSERT_FALSE(bytes.contains("A memo longer"));
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(column(table, QStringLiteral("NOTES")), QStringList{QString::fromLatin1(text)});
 }
 
 // A table that names no code page but is sorted by HP Roman-8 (sort order
