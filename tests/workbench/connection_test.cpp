@@ -1,5 +1,6 @@
 // Connecting to an alias and disconnecting again.
 #include "browse_fixture.h"
+#include "paradox_numbers.h"
 #include "server_admin.h"
 #include "workbench_fixture.h"
 
@@ -208,6 +209,29 @@ TEST_F(ConnectionTest, AFailedConnectReportsTheErrorAndKeepsTheWindowAsItWas) {
             << "no file is created";
         da::Session::defaultSession().closeAll();
     }
+}
+
+TEST_F(ConnectionTest, AFolderWithADamagedFileConnectsAndNamesWhatItLeftOut) {
+    const QString folder = dir_.filePath(QStringLiteral("shelf"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    da::test::writeParadoxNumbers(folder + QStringLiteral("/good.db"), 3);
+    const QString damaged = folder + QStringLiteral("/damaged.db");
+    da::test::writeParadoxNumbers(damaged, 300);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(0x25));
+        ASSERT_EQ(f.write("\xFF", 1), 1);
+    }
+    writeAliases(QStringLiteral("[Shelf]\nTYPE=STANDARD\nPATH=%1\n").arg(folder));
+    auto w = makeWindow();
+    w->ConnectBtnClick();
+    ASSERT_TRUE(w->Connected()) << answers_->messages.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(w->TableBox->count(), 1);
+    EXPECT_EQ(w->TableBox->itemText(0), QStringLiteral("good.db"));
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].contains(damaged)) << answers_->messages[0].toStdString();
+    EXPECT_FALSE(answers_->messages[0].contains(QStringLiteral("good.db")));
 }
 
 TEST_F(ConnectionTest, TheSessionKeepsTheConnectionForTheNextWindow) {
