@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -186,9 +187,28 @@ bool DbaseWriter::putText(const Column &c, sqlite3_value *value, char *field, st
 // The binary types of Visual FoxPro, written as FoxPro writes them. NULL
 // sets the field's null bit where it has one and leaves the field empty
 // (zeros) where it has none.
-bool DbaseWriter::encodeBinary(const Column &c, sqlite3_value *value, char *tuple, QString &error) {
+bool DbaseWriter::encodeBinary(const Column &c, sqlite3_value *value, char *tuple, bool isNew,
+                               QString &error) {
     char *field = tuple + c.offset;
     const bool null = sqlite3_value_type(value) == SQLITE_NULL;
+    // A new record's autoincrement field gets the counter kept in the
+    // field's descriptor (bytes 19 to 22, the step at 23), as FoxPro does;
+    // the counter moves on and is written back at commit.
+    if (c.autoIncrement && null && isNew) {
+        const char *descriptor = dbf_->pszHeader + c.field * XBASE_FLDHDR_SZ;
+        auto next = nextAutoIncrement_.find(c.field);
+        if (next == nextAutoIncrement_.end()) {
+            std::uint32_t counter = 0;
+            for (int i = 3; i >= 0; --i)
+                counter = counter << 8 | static_cast<unsigned char>(descriptor[19 + i]);
+            next = nextAutoIncrement_.emplace(c.field, counter).first;
+        }
+        const int step = std::max(1, int(static_cast<unsigned char>(descriptor[23])));
+        setFlag(layout_, tuple, c.nullBit, false);
+        putLittleEndian(field, next->second, 4);
+        next->second += std::uint32_t(step);
+        return true;
+    }
     setFlag(layout_, tuple, c.nullBit, null);
     std::memset(field, 0, size_t(c.width));
     if (null)
@@ -277,7 +297,7 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *tuple, boo
     case Kind::Double:
     case Kind::DateTime:
     case Kind::VarText:
-        return encodeBinary(c, value, tuple, error);
+        return encodeBinary(c, value, tuple, isNew, error);
     case Kind::Text: {
         std::memset(field, ' ', size_t(c.width));
         // FoxPro's null bit says NULL; without one, blank is all there is.
@@ -429,11 +449,24 @@ bool DbaseWriter::commit(QString &error) {
         dbf_ = nullptr;
         return false;
     }
-    // Closing writes the header (record count, date of change).
+    // Closing writes the header (record count, date of change); the
+    // autoincrement counters that moved go into their descriptors.
     DBFClose(dbf_);
     dbf_ = nullptr;
-    const QString failed = takeShapelibError();
+    QString failed = takeShapelibError();
     QFile copy(copy_->fileName());
+    if (failed.isEmpty() && !nextAutoIncrement_.empty()) {
+        bool written = copy.open(QIODevice::ReadWrite);
+        for (const auto &[field, next] : nextAutoIncrement_) {
+            char bytes[4];
+            putLittleEndian(bytes, next, 4);
+            written = written && copy.seek(32 + qint64(field) * XBASE_FLDHDR_SZ + 19) &&
+                      copy.write(bytes, 4) == 4;
+        }
+        copy.close();
+        if (!written)
+            failed = copy.errorString();
+    }
     QSaveFile target(path_);
     bool ok =
         failed.isEmpty() && copy.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly);

@@ -9,6 +9,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,7 +46,8 @@ public:
 private:
     bool liveRecord(qint64 record, QString &error);
     bool encode(const Column &c, sqlite3_value *value, char *tuple, bool isNew, QString &error);
-    bool encodeBinary(const Column &c, sqlite3_value *value, char *tuple, QString &error);
+    bool encodeBinary(const Column &c, sqlite3_value *value, char *tuple, bool isNew,
+                      QString &error);
     bool putText(const Column &c, sqlite3_value *value, char *field, std::string &bytes,
                  QString &error);
     bool encodeMemo(const Column &c, sqlite3_value *value, char *field, QString &error);
@@ -56,6 +59,8 @@ private:
     WriteLock lock_; // on the table, for the whole transaction
     std::unique_ptr<QTemporaryFile> copy_;
     DBFHandle dbf_ = nullptr;
+    // Visual FoxPro's autoincrement counters moved by new records, by field.
+    std::map<int, std::uint32_t> nextAutoIncrement_;
     // The memo file's copy, made by the first memo written.
     std::unique_ptr<MemoAppender> memo_;
 };

@@ -199,6 +199,24 @@ TEST_F(DbaseLayouts, VisualFoxProFieldsReadAndWriteAsFoxProDoes) {
               (QStringList{QStringLiteral("tenletters"), QStringLiteral("éx")}));
 }
 
+// A new record's autoincrement field takes the counter of the field's
+// descriptor, which moves on by its step, as FoxPro does.
+TEST_F(DbaseLayouts, AFoxProAutoincrementFieldCountsOnInItsDescriptor) {
+    QByteArray bytes = dbfBytes(0x31, 0x03, {{"ID", 'I', 4, 0, 0x0C}, {"NAME", 'C', 4}},
+                                {QByteArray(" ") + le32(1) + QByteArray("one ")});
+    bytes[32 + 19] = 5; // the next value
+    bytes[32 + 23] = 2; // the step
+    const QString path = writeFile(QStringLiteral("auto.dbf"), bytes);
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(table.fieldByName(QStringLiteral("ID")).dataType(), ftAutoInc);
+    table.appendRecord({QVariant(), QStringLiteral("two")});
+    table.appendRecord({QVariant(), QStringLiteral("six")});
+    EXPECT_EQ(column(table, QStringLiteral("ID")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("7")}));
+    EXPECT_EQ(readFile(path).mid(32 + 19, 4), le32(9));
+}
+
 // A folder alias: files that name no code page read in the alias's
 // LANGDRIVER, files that name one (Mazovia, Kamenický: tables of our own)
 // in theirs, and a damaged file is left out with a word, not the folder.
