@@ -8,10 +8,8 @@
 
 #include "codepage/code_page.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QTime>
 
 #include <shapefil.h>
 
@@ -500,6 +498,46 @@ bool validDay(std::string_view d) {
     return month != 2 || day < 29 || leap;
 }
 
+// A Julian day and milliseconds since midnight as "YYYY-MM-DD HH:MM:SS"
+// (".zzz" when there are milliseconds), written to `out` (24 bytes); its
+// length, or 0 for a day that is none (0, or beyond year 9999) or a time
+// beyond the day. By integer arithmetic: the scan calls it for every
+// record, where QDate and QString cost more than the file's reading.
+int dateTimeText(std::int32_t day, std::int32_t ms, char *out) {
+    if (day < 1721426 || day > 5373484 || ms < 0 || ms >= 86400000) // 0001-01-01 to 9999-12-31
+        return 0;
+    // The Gregorian calendar's date of a Julian day (Richards' algorithm).
+    const std::int64_t a = std::int64_t(day) + 32044;
+    const std::int64_t b = (4 * a + 3) / 146097;
+    const std::int64_t c = a - 146097 * b / 4;
+    const std::int64_t d = (4 * c + 3) / 1461;
+    const std::int64_t e = c - 1461 * d / 4;
+    const std::int64_t m = (5 * e + 2) / 153;
+    const int dayOfMonth = int(e - (153 * m + 2) / 5 + 1);
+    const int month = int(m + 3 - 12 * (m / 10));
+    const int year = int(100 * b + d - 4800 + m / 10);
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            out[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    out[4] = '-';
+    put(5, month, 2);
+    out[7] = '-';
+    put(8, dayOfMonth, 2);
+    out[10] = ' ';
+    put(11, ms / 3600000, 2);
+    out[13] = ':';
+    put(14, ms / 60000 % 60, 2);
+    out[16] = ':';
+    put(17, ms / 1000 % 60, 2);
+    if (ms % 1000 == 0)
+        return 19;
+    out[19] = '.';
+    put(20, ms % 1000, 3);
+    return 23;
+}
+
 std::string_view trimmed(std::string_view s) {
     const size_t from = s.find_first_not_of(' ');
     if (from == std::string_view::npos)
@@ -632,19 +670,13 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         break;
     }
     case Kind::DateTime: {
-        const auto day = std::int32_t(littleEndian(bytes.data(), 4));
-        const auto ms = std::int32_t(littleEndian(bytes.data() + 4, 4));
-        const QDate date = QDate::fromJulianDay(day);
-        if (day <= 0 || !date.isValid() || date.year() > 9999 || ms < 0 || ms >= 86400000) {
+        char text[24];
+        const int n = dateTimeText(std::int32_t(littleEndian(bytes.data(), 4)),
+                                   std::int32_t(littleEndian(bytes.data() + 4, 4)), text);
+        if (n > 0)
+            sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
+        else
             sqlite3_result_null(ctx);
-            break;
-        }
-        const QString text =
-            date.toString(Qt::ISODate) + u' ' +
-            QTime::fromMSecsSinceStartOfDay(ms).toString(ms % 1000 ? QStringLiteral("HH:mm:ss.zzz")
-                                                                   : QStringLiteral("HH:mm:ss"));
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         break;
     }
     case Kind::VarText:

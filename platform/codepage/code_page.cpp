@@ -130,34 +130,16 @@ bool CodePage::isKnown(const std::string &name) {
 }
 
 CodePage::CodePage(const std::string &name) : name_(name) {
-    // Our own tables convert without iconv.
-    if (isDosCodePage(name_)) {
-        bytes_ = learnBytes();
-        return;
-    }
-    iconv_t to = iconv_open(name_.c_str(), "UTF-8");
-    iconv_t from = iconv_open("UTF-8", name_.c_str());
-    if (to == kNoConverter || from == kNoConverter) {
-        if (to != kNoConverter)
-            iconv_close(to);
-        if (from != kNoConverter)
-            iconv_close(from);
+    bytes_ = shared(name_);
+    if (!bytes_) {
         name_ = "ISO-8859-1";
-        to = iconv_open(name_.c_str(), "UTF-8");
-        from = iconv_open("UTF-8", name_.c_str());
+        bytes_ = shared(name_);
     }
-    toCp_ = to;
-    fromCp_ = from;
-    bytes_ = learnBytes();
     multibyte_ = bytes_->multibyte;
 }
 
-CodePage::~CodePage() {
-    if (toCp_)
-        iconv_close(static_cast<iconv_t>(toCp_));
-    if (fromCp_)
-        iconv_close(static_cast<iconv_t>(fromCp_));
-}
+// The shared part lives as long as the process.
+CodePage::~CodePage() = default;
 
 namespace {
 
@@ -191,42 +173,53 @@ std::string utf8Of(char16_t c) {
 
 } // namespace
 
-std::shared_ptr<const CodePage::Bytes> CodePage::learnBytes() const {
+std::shared_ptr<CodePage::Bytes> CodePage::shared(const std::string &name) {
     // Learnt once per name and kept for the process: there are only a few
-    // code pages, and each costs 130 KB of tables.
+    // code pages, and each costs 130 KB of tables and 66 KB of converters.
     static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const Bytes>> known;
+    static std::map<std::string, std::shared_ptr<Bytes>> known;
     // Our own tables start from code page 437, learnt first (it takes the
     // lock itself).
-    std::unique_ptr<CodePage> base;
-    if (isDosCodePage(name_))
-        base = std::make_unique<CodePage>("CP437");
+    std::shared_ptr<Bytes> base;
+    if (isDosCodePage(name))
+        base = shared("CP437");
     const std::lock_guard lock(mutex);
-    std::shared_ptr<const Bytes> &slot = known[name_];
+    std::shared_ptr<Bytes> &slot = known[name];
     if (slot)
         return slot;
     auto bytes = std::make_shared<Bytes>();
-    if (isDosCodePage(name_)) {
-        bytes->byteText = base->bytes_->byteText;
-        for (const auto &[byte, c] : dosCodePageChanges(name_))
+    if (base) {
+        bytes->byteText = base->byteText;
+        for (const auto &[byte, c] : dosCodePageChanges(name))
             bytes->byteText[byte] = utf8Of(c);
         fillCharacters(*bytes);
         slot = bytes;
         return slot;
     }
+    iconv_t to = iconv_open(name.c_str(), "UTF-8");
+    iconv_t from = iconv_open("UTF-8", name.c_str());
+    if (to == kNoConverter || from == kNoConverter) {
+        if (to != kNoConverter)
+            iconv_close(to);
+        if (from != kNoConverter)
+            iconv_close(from);
+        known.erase(name);
+        return nullptr;
+    }
+    bytes->toCp = to;
+    bytes->fromCp = from;
     // A byte that iconv calls an incomplete character on its own starts a
     // multibyte character of this code page.
-    iconv_t cd = static_cast<iconv_t>(fromCp_);
     for (int b = 0; b < 256; ++b) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(from, nullptr, nullptr, nullptr, nullptr);
         const char byte = static_cast<char>(b);
         std::string_view in(&byte, 1);
         std::string out;
-        const Step step = convertRun(cd, in, out);
+        const Step step = convertRun(from, in, out);
         bytes->lead[size_t(b)] = step == Step::Incomplete;
         bytes->multibyte = bytes->multibyte || bytes->lead[size_t(b)];
         if (step == Step::Done) {
-            flush(cd, out);
+            flush(from, out);
             bytes->byteText[size_t(b)] = out;
         }
     }
@@ -241,7 +234,8 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
         return 0;
     if (!multibyte_ || !bytes_->lead[static_cast<unsigned char>(text[pos])])
         return 1;
-    iconv_t cd = static_cast<iconv_t>(fromCp_);
+    const std::lock_guard lock(bytes_->lock);
+    iconv_t cd = static_cast<iconv_t>(bytes_->fromCp);
     for (std::size_t n = 2; n <= 4 && pos + n <= text.size(); ++n) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         std::string_view in = text.substr(pos, n);
@@ -259,9 +253,11 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
 std::string CodePage::fromUnicode(std::string_view utf8) const {
     if (isAscii(utf8))
         return std::string(utf8);
-    if (multibyte_)
-        return convertAll(static_cast<iconv_t>(toCp_), utf8, utf8.size(),
+    if (multibyte_) {
+        const std::lock_guard lock(bytes_->lock);
+        return convertAll(static_cast<iconv_t>(bytes_->toCp), utf8, utf8.size(),
                           [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
+    }
     std::string out(utf8.size(), '\0');
     if (const char *end = fromUnicodeTo(out.data(), utf8)) {
         out.resize(static_cast<std::size_t>(end - out.data()));
@@ -273,11 +269,14 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
         const int byte = cp < 0x10000 ? bytes_->bmpByte[cp] : -1;
         if (byte >= 0)
             out += static_cast<char>(byte);
-        else if (cp == 0xFFFFFFFF || !toCp_)
+        else if (cp == 0xFFFFFFFF || !bytes_->toCp)
             out += '?';
-        else // maybe held as several bytes, such as a letter and a mark
-            out += convertAll(static_cast<iconv_t>(toCp_), utf8.substr(i, length), 4,
+        else {
+            // maybe held as several bytes, such as a letter and a mark
+            const std::lock_guard lock(bytes_->lock);
+            out += convertAll(static_cast<iconv_t>(bytes_->toCp), utf8.substr(i, length), 4,
                               [](std::string_view rest) { return rest.size(); });
+        }
     }
     return out;
 }
@@ -329,7 +328,8 @@ std::string CodePage::toUnicode(std::string_view text) const {
                                                : std::string_view(bytes_->byteText[c]);
         return out;
     }
-    return convertAll(static_cast<iconv_t>(fromCp_), text, text.size() * 2,
+    const std::lock_guard lock(bytes_->lock);
+    return convertAll(static_cast<iconv_t>(bytes_->fromCp), text, text.size() * 2,
                       [](std::string_view) { return std::size_t(1); });
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,16 +63,22 @@ public:
         // byte (-1 when the code page lacks it).
         std::array<std::string, 256> byteText;
         std::vector<std::int16_t> bmpByte;
+        // iconv's converters (null for our own tables): opened once, since
+        // each costs tens of kilobytes, and used under the lock, since a
+        // converter holds state.
+        void *toCp = nullptr;   // iconv_t UTF-8 -> code page
+        void *fromCp = nullptr; // iconv_t code page -> UTF-8
+        std::mutex lock;
     };
 
 private:
-    std::shared_ptr<const Bytes> learnBytes() const;
+    // The shared part of the named code page, learnt at the first use of the
+    // name; null when iconv knows no such code page.
+    static std::shared_ptr<Bytes> shared(const std::string &name);
 
     std::string name_;
-    void *toCp_ = nullptr;   // iconv_t UTF-8 -> code page; null for our own tables
-    void *fromCp_ = nullptr; // iconv_t code page -> UTF-8; null for our own tables
     bool multibyte_ = false;
-    std::shared_ptr<const Bytes> bytes_;
+    std::shared_ptr<Bytes> bytes_;
 };
 
 } // namespace velmoor::codepage
