@@ -56,6 +56,14 @@ char32_t decodeUtf8(std::string_view text, std::size_t pos, std::size_t &length)
     return cp;
 }
 
+// iconv's converters are shared by every CodePage of a name and hold state
+// while they convert; they are used by one thread at a time. Only multibyte
+// code pages and rare characters reach them.
+std::mutex &converterLock() {
+    static std::mutex lock;
+    return lock;
+}
+
 enum class Step { Done, Invalid, Incomplete };
 
 // Converts as much of *in as iconv takes, appending to out; reports why it
@@ -140,6 +148,13 @@ CodePage::CodePage(const std::string &name) : name_(name) {
 
 // The shared part lives as long as the process.
 CodePage::~CodePage() = default;
+
+CodePage::Bytes::~Bytes() {
+    if (toCp)
+        iconv_close(static_cast<iconv_t>(toCp));
+    if (fromCp)
+        iconv_close(static_cast<iconv_t>(fromCp));
+}
 
 namespace {
 
@@ -234,7 +249,7 @@ std::size_t CodePage::charLength(std::string_view text, std::size_t pos) const {
         return 0;
     if (!multibyte_ || !bytes_->lead[static_cast<unsigned char>(text[pos])])
         return 1;
-    const std::lock_guard lock(bytes_->lock);
+    const std::lock_guard lock(converterLock());
     iconv_t cd = static_cast<iconv_t>(bytes_->fromCp);
     for (std::size_t n = 2; n <= 4 && pos + n <= text.size(); ++n) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -254,7 +269,7 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
     if (isAscii(utf8))
         return std::string(utf8);
     if (multibyte_) {
-        const std::lock_guard lock(bytes_->lock);
+        const std::lock_guard lock(converterLock());
         return convertAll(static_cast<iconv_t>(bytes_->toCp), utf8, utf8.size(),
                           [](std::string_view rest) { return utf8SequenceLength(rest, 0); });
     }
@@ -273,7 +288,7 @@ std::string CodePage::fromUnicode(std::string_view utf8) const {
             out += '?';
         else {
             // maybe held as several bytes, such as a letter and a mark
-            const std::lock_guard lock(bytes_->lock);
+            const std::lock_guard lock(converterLock());
             out += convertAll(static_cast<iconv_t>(bytes_->toCp), utf8.substr(i, length), 4,
                               [](std::string_view rest) { return rest.size(); });
         }
@@ -328,7 +343,7 @@ std::string CodePage::toUnicode(std::string_view text) const {
                                                : std::string_view(bytes_->byteText[c]);
         return out;
     }
-    const std::lock_guard lock(bytes_->lock);
+    const std::lock_guard lock(converterLock());
     return convertAll(static_cast<iconv_t>(bytes_->fromCp), text, text.size() * 2,
                       [](std::string_view) { return std::size_t(1); });
 }

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +54,10 @@ public:
     // every CodePage of that name: a folder of thousands of tables must not
     // hold a copy per table.
     struct Bytes {
+        Bytes() = default;
+        ~Bytes(); // closes the converters
+        Bytes(const Bytes &) = delete;
+        Bytes &operator=(const Bytes &) = delete;
         bool multibyte = false;
         std::array<bool, 256> lead{};
         // For single-byte code pages conversion goes through tables, which
@@ -64,11 +67,10 @@ public:
         std::array<std::string, 256> byteText;
         std::vector<std::int16_t> bmpByte;
         // iconv's converters (null for our own tables): opened once, since
-        // each costs tens of kilobytes, and used under the lock, since a
+        // each costs tens of kilobytes, and used under one lock, since a
         // converter holds state.
         void *toCp = nullptr;   // iconv_t UTF-8 -> code page
         void *fromCp = nullptr; // iconv_t code page -> UTF-8
-        std::mutex lock;
     };
 
 private:

@@ -56,6 +56,8 @@ CodePage::CodePage(const std::string &name) : name_(name) {
 
 CodePage::~CodePage() = default;
 
+CodePage::Bytes::~Bytes() = default; // Windows converts without iconv
+
 bool CodePage::isKnown(const std::string &) {
     return true; // every name converts with the ANSI code page here
 }
