@@ -133,7 +133,8 @@ bool ParadoxFile::open(const QString &path, QString &error) {
 }
 
 std::string ParadoxFile::codePageName() const {
-    const int cp = head().px_doscodepage;
+    // Paradox 3 files have no code page field (pxlib leaves its own unset).
+    const int cp = head().px_fileversion >= 40 ? head().px_doscodepage : 0;
     if (cp > 0)
         return "CP" + std::to_string(cp);
     // No code page: the sort order may name one, as the engine's language

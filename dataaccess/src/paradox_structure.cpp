@@ -90,8 +90,14 @@ bool checkParadoxStructure(const QString &path, QString &why) {
         return false;
     }
     std::uint32_t key = le(h + kKey, 4);
+    // Paradox 3 files have no second key field; pxlib then takes its key
+    // from memory it never filled, so no walk here could follow its reading.
+    if (key == kKeyElsewhere && !later) {
+        why = QStringLiteral("its encryption field is damaged");
+        return false;
+    }
     if (key == kKeyElsewhere)
-        key = later ? le(h + kSecondKey, 4) : 0;
+        key = le(h + kSecondKey, 4);
 
     // The chain from the first block; each block starts with the next and
     // previous block numbers and the offset of its last record.

@@ -463,6 +463,9 @@ TEST_F(ParadoxTables, BadFilesGiveAnErrorNamingTheFile) {
         {"full.db", [&](QByteArray &b) { setShort(b, kBlock2 + 4, 30000); },
          "lie outside the block"},
         {"blocksize.db", [](QByteArray &b) { b[5] = 5; }, "block size"},
+        // A Paradox 3.5 file whose key says "see the second key", which
+        // such a file does not have (pxlib then reads unset memory).
+        {"v35.db", [](QByteArray &b) { b[0x39] = 4; }, "encryption field"},
         {"header.db", [&](QByteArray &b) { setShort(b, 2, 0xFFFF); }, "header size"},
     };
     for (const Case &c : cases) {
