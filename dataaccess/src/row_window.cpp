@@ -12,9 +12,9 @@ const char kResultChanged[] =
 
 RowWindow::RowWindow(std::unique_ptr<RowFeed> feed) : feed_(std::move(feed)) {}
 
-RowWindow::~RowWindow() {
-    feed_->stop();
-}
+// The feed ends its own statement when it goes; stopping it here first
+// would make a once-only feed keep the rest of its result only to drop it.
+RowWindow::~RowWindow() = default;
 
 void RowWindow::park() {
     feed_->stop();

@@ -241,12 +241,11 @@ void StatementFeed::finishOnce(bool keep) {
     // Cancelling a stream that changes data would undo the change on
     // PostgreSQL (the statement fails), and running it again would do it
     // twice: the only sound end is its own.
-    std::unique_ptr<RowSource> source = std::move(source_);
     try {
         bool more = true;
         while (more) {
             auto chunk = std::make_unique<RowChunk>(int(names_.size()), 256);
-            more = source->read(*chunk, 256, qint64(8) << 20);
+            more = source_->read(*chunk, 256, qint64(8) << 20);
             if (keep && chunk->size() > 0)
                 rest_.push_back(std::move(chunk));
         }
@@ -255,7 +254,6 @@ void StatementFeed::finishOnce(bool keep) {
     } catch (const std::exception &e) {
         restError_ = QString::fromLocal8Bit(e.what());
     }
-    source_ = std::move(source);
     kept_ = keep;
     restAt_ = 0;
     restRow_ = 0;
