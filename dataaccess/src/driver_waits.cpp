@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <thread>
 
@@ -25,6 +26,9 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kBusyStepMs = 10;
 // The longest a PostgreSQL wait sleeps before the pump runs again.
 constexpr int kSocketWaitMs = 10;
+// A stopped statement that still runs this long after its cancel is sent
+// another one.
+constexpr int kCancelAgainMs = 250;
 
 int progress(void *) {
     LongCall *call = LongCall::current();
@@ -70,11 +74,17 @@ void awaitPostgres(PGconn *conn) {
     LongCall *call = LongCall::current();
     if (!call || !conn)
         return;
-    bool cancelSent = false;
+    // The server answers a cancel with an error result. A cancel that
+    // arrives before the server has begun the statement (sent right after
+    // it, in a call already stopped) is lost, so it is sent again while the
+    // statement still runs.
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> cancelSent;
     while (PQisBusy(conn)) {
-        if (call->cancelled() && !cancelSent) {
+        if (call->cancelled() && (!cancelSent || Clock::now() - *cancelSent >=
+                                                     std::chrono::milliseconds(kCancelAgainMs))) {
             sendCancel(conn);
-            cancelSent = true; // the server answers with an error result
+            cancelSent = Clock::now();
         }
         pollfd socket{PQsocket(conn), POLLIN, 0};
         if (socket.fd < 0)
