@@ -3,6 +3,8 @@
 #include "database_state.h"
 #include "dbase_vtab.h"
 #include "driver_handles.h"
+#include "driver_waits.h"
+#include "local_index_build.h"
 #include "paradox_vtab.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -63,6 +65,9 @@ QString emptiedLocalTable(const QString &sql) {
 }
 
 int registerLocalModules(sqlite3 *handle) {
+    // A column's index is read on a connection of its own, watched as this
+    // one is.
+    setIndexConnectionWatch(&watchSqlite);
     const int rc = registerDbaseModule(handle);
     return rc == SQLITE_OK ? registerParadoxModule(handle) : rc;
 }

@@ -1,5 +1,8 @@
 #include "local_vtab.h"
 
+#include "local_cursor.h"
+#include "local_plan.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -22,9 +25,6 @@ QString unquoteArgument(const char *arg) {
     }
     return text;
 }
-
-// Bits of idxNum: which rowid bounds xFilter gets, in this order.
-enum : int { kRowidEq = 1, kRowidLower = 2, kRowidUpper = 4 };
 
 // A bound on the rowid as a record number, or nothing when the value is not
 // a number (then SQLite's own comparison decides, over the whole scan).
@@ -99,6 +99,10 @@ int begin(sqlite3_vtab *) {
 int sync(sqlite3_vtab *vtab) {
     LocalTable *table = tableOf(vtab);
     QString error;
+    // The file is about to change: an index of it would answer for records
+    // as they were. (The stamps would tell too; this costs nothing.)
+    if (table->writer)
+        table->indexes.clear();
     if (table->writer && !table->writer->commit(error)) {
         setVtabError(vtab, error);
         return SQLITE_IOERR;
@@ -151,14 +155,30 @@ int declareColumns(sqlite3 *db, const QStringList &definitions, const QString &p
 
 namespace {
 
+// Whether SQLite compares a constraint's text as bytes: the column indexes
+// keep text by its bytes, so another collation (NOCASE) gets no lookup.
+bool bytewise(sqlite3_index_info *info, int constraint) {
+    const char *collation = sqlite3_vtab_collation(info, constraint);
+    return !collation || sqlite3_stricmp(collation, "BINARY") == 0;
+}
+
 // Records are reached by number: rowid equality and bounds narrow the scan,
-// and rowid order is the file's own.
-int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
-    int eq = -1, lower = -1, upper = -1;
+// and rowid order is the file's own. A column's value ("=", IS) is looked up
+// in the column's index, made at the first lookup: a join then reads the
+// inner table's matching records rather than all of them for every outer
+// row. The index answers in rowid order, within the rowid bounds.
+int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
+    int eq = -1, lower = -1, upper = -1, value = -1;
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto &c = info->aConstraint[i];
-        if (!c.usable || c.iColumn != -1)
+        if (!c.usable)
             continue;
+        if (c.iColumn >= 0) {
+            if ((c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) &&
+                value < 0 && bytewise(info, i))
+                value = i;
+            continue;
+        }
         if (c.op == SQLITE_INDEX_CONSTRAINT_EQ && eq < 0)
             eq = i;
         else if ((c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) &&
@@ -170,8 +190,9 @@ int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
     }
     int argv = 0;
     int plan = 0;
-    // SQLite checks every bound again (omit stays 0), so a bound may be
-    // taken loosely; the scan only has to hold every record that matches.
+    // SQLite checks every constraint again (omit stays 0), so a bound may be
+    // taken loosely and a lookup may answer more records than match; the
+    // plan only has to visit every record that matches.
     if (eq >= 0) {
         plan |= kRowidEq;
         info->aConstraintUsage[eq].argvIndex = ++argv;
@@ -184,13 +205,28 @@ int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
             plan |= kRowidUpper;
             info->aConstraintUsage[upper].argvIndex = ++argv;
         }
+        if (value >= 0) {
+            const auto &c = info->aConstraint[value];
+            plan |= (c.op == SQLITE_INDEX_CONSTRAINT_IS ? kColumnIs : kColumnEq) |
+                    c.iColumn << kColumnShift;
+            info->aConstraintUsage[value].argvIndex = ++argv;
+        }
     }
     info->idxNum = plan;
-    const double records = 1e6;
-    info->estimatedCost = eq >= 0 ? 1.0 : (lower >= 0 || upper >= 0) ? records / 4 : records;
+    // A file's size is known once an index of it is made; before, a large
+    // guess keeps any narrowing plan the cheaper one.
+    const sqlite3_int64 known = tableOf(vtab)->indexes.knownRecords();
+    const double records = known >= 0 ? double(std::max<sqlite3_int64>(known, 1)) : 1e6;
     if (eq >= 0) {
+        info->estimatedCost = 1.0;
         info->estimatedRows = 1;
         info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+    } else if (value >= 0) {
+        info->estimatedCost = 10.0;
+        info->estimatedRows = 10;
+    } else {
+        info->estimatedCost = (lower >= 0 || upper >= 0) ? records / 4 : records;
+        info->estimatedRows = sqlite3_int64(info->estimatedCost);
     }
     if (info->nOrderBy == 1 && info->aOrderBy[0].iColumn == -1 && !info->aOrderBy[0].desc)
         info->orderByConsumed = 1;
@@ -201,6 +237,12 @@ int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
 
 void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records, int &first,
                 int &end) {
+    if (plan & kGivenRun) {
+        const auto *run = reinterpret_cast<const RecordRun *>(argv);
+        first = int(std::clamp<sqlite3_int64>(run->first, 0, records));
+        end = int(std::clamp<sqlite3_int64>(run->end, first, records));
+        return;
+    }
     sqlite3_int64 from = 1, last = records; // rowids
     int arg = 0;
     sqlite3_int64 bound = 0;
@@ -233,14 +275,8 @@ sqlite3_module localModule(const LocalModuleEntries &entries) {
     m.xConnect = entries.connect;
     m.xDisconnect = entries.disconnect;
     m.xDestroy = entries.disconnect;
-    m.xOpen = entries.open;
-    m.xClose = entries.close;
-    m.xFilter = entries.filter;
-    m.xNext = entries.next;
-    m.xEof = entries.eof;
-    m.xColumn = entries.column;
-    m.xRowid = entries.rowid;
-    m.xBestIndex = &rowidBestIndex;
+    useLocalCursor(m, entries);
+    m.xBestIndex = &bestIndex;
     m.xUpdate = &update;
     m.xBegin = &begin;
     m.xSync = &sync;

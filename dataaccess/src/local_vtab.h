@@ -1,5 +1,6 @@
 #pragma once
 
+#include "local_index_cache.h"
 #include "local_writer.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ struct LocalTable {
     std::unique_ptr<LocalWriter> writer;
     // Makes the writer for this table at the first change.
     std::unique_ptr<LocalWriter> (*makeWriter)(const LocalTable &table) = nullptr;
+    // The columns' indexes that "column = value" is looked up in.
+    IndexCache indexes;
 };
 
 // Replaces the error text SQLite reports for a call on `vtab`.
@@ -47,7 +50,8 @@ int declareColumns(sqlite3 *db, const QStringList &definitions, const QString &p
 
 // The records xFilter visits under the plan the module's xBestIndex chose
 // (rowid equality, or rowid bounds), for a file of `records` records: from
-// `first` (0-based) to before `end`.
+// `first` (0-based) to before `end`. Under the lookups' own plan (kGivenRun,
+// see local_plan.h) `argv` is the run of records to visit.
 void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records, int &first,
                 int &end);
 
@@ -66,7 +70,7 @@ struct LocalModuleEntries {
 };
 
 // The module over a format's entries, with those the formats share
-// (planning by rowid, changes and the transaction).
+// (planning by rowid and by column values, changes and the transaction).
 sqlite3_module localModule(const LocalModuleEntries &entries);
 
 // The statement that makes `quotedName` (SQL text) a table of `module` over

@@ -1,0 +1,180 @@
+#include "local_cursor.h"
+
+#include "local_index_build.h"
+#include "local_plan.h"
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace velmoor::da::detail {
+
+namespace {
+
+// The formats' entries, found by their module's xConnect (which stays the
+// format's own): SQLite hands the cursor's calls the module, not the
+// entries it was made from. Two formats, so a few places suffice.
+std::mutex registryLock;
+std::array<LocalModuleEntries, 4> registry;
+size_t registered = 0;
+
+const LocalModuleEntries *entriesOf(const sqlite3_module *module) {
+    const std::lock_guard<std::mutex> lock(registryLock);
+    for (size_t i = 0; i < registered; ++i)
+        if (registry[i].connect == module->xConnect)
+            return &registry[i];
+    return nullptr;
+}
+
+void keep(const LocalModuleEntries &entries) {
+    const std::lock_guard<std::mutex> lock(registryLock);
+    for (size_t i = 0; i < registered; ++i)
+        if (registry[i].connect == entries.connect)
+            return;
+    if (registered < registry.size())
+        registry[registered++] = entries;
+}
+
+struct LocalCursor {
+    sqlite3_vtab_cursor base{};
+    const LocalModuleEntries *entries = nullptr;
+    sqlite3_vtab_cursor *inner = nullptr; // the format's
+    // The file as the format's cursor opened it; an index of another
+    // version of the file does not serve this cursor.
+    FileStamp stamp;
+    // Looking up: the records found, and the one the format's cursor is on.
+    bool lookingUp = false;
+    std::vector<int> records;
+    size_t at = 0;
+    // Columns whose index could not serve this cursor: it scans for them
+    // rather than try again at every outer row of a join.
+    std::vector<int> scanned;
+};
+
+LocalCursor *cursorOf(sqlite3_vtab_cursor *cur) {
+    return reinterpret_cast<LocalCursor *>(cur);
+}
+
+LocalTable *tableOf(sqlite3_vtab *vtab) {
+    return reinterpret_cast<LocalTable *>(vtab);
+}
+
+sqlite3_value **runArgument(RecordRun &run) {
+    return reinterpret_cast<sqlite3_value **>(&run);
+}
+
+int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
+    const LocalModuleEntries *entries = entriesOf(vtab->pModule);
+    if (!entries)
+        return SQLITE_INTERNAL;
+    auto cursor = std::make_unique<LocalCursor>();
+    cursor->entries = entries;
+    // Looked at on both sides of the opening: a file that changed meanwhile
+    // has no stamp the cursor can trust, and the cursor scans.
+    const QString &path = tableOf(vtab)->path;
+    const FileStamp before = stampOf(path);
+    if (const int rc = entries->open(vtab, &cursor->inner); rc != SQLITE_OK)
+        return rc;
+    cursor->inner->pVtab = vtab;
+    if (before.sameAs(stampOf(path)))
+        cursor->stamp = before;
+    *out = &cursor.release()->base;
+    return SQLITE_OK;
+}
+
+int closeCursor(sqlite3_vtab_cursor *cur) {
+    LocalCursor *cursor = cursorOf(cur);
+    const int rc = cursor->entries->close(cursor->inner);
+    delete cursor;
+    return rc;
+}
+
+// Moves the format's cursor to the first record found from `at` on that it
+// still reads (a record deleted since is skipped by the format).
+int settleOnFound(LocalCursor *cursor) {
+    for (; cursor->at < cursor->records.size(); ++cursor->at) {
+        RecordRun run{cursor->records[cursor->at], cursor->records[cursor->at] + 1};
+        if (const int rc =
+                cursor->entries->filter(cursor->inner, kGivenRun, nullptr, 0, runArgument(run));
+            rc != SQLITE_OK)
+            return rc;
+        if (!cursor->entries->eof(cursor->inner))
+            return SQLITE_OK;
+    }
+    return SQLITE_OK;
+}
+
+std::shared_ptr<const ValueIndex> indexFor(LocalCursor *cursor, int column) {
+    for (int c : cursor->scanned)
+        if (c == column)
+            return nullptr;
+    sqlite3_vtab *vtab = cursor->inner->pVtab;
+    LocalTable *table = tableOf(vtab);
+    auto index = table->indexes.find(column, cursor->stamp, [&](int c) {
+        return buildColumnIndex(vtab->pModule, table->path, c);
+    });
+    if (!index)
+        cursor->scanned.push_back(column);
+    return index;
+}
+
+int filter(sqlite3_vtab_cursor *cur, int plan, const char *idxStr, int argc, sqlite3_value **argv) {
+    LocalCursor *cursor = cursorOf(cur);
+    cursor->lookingUp = false;
+    const bool lookup = plan & (kColumnEq | kColumnIs);
+    if (!lookup || argc < 1)
+        return cursor->entries->filter(cursor->inner, plan, idxStr, argc, argv);
+    // The column's value comes after the rowid bounds.
+    const int rowidPlan = plan & kRowidPlans;
+    const std::shared_ptr<const ValueIndex> index = indexFor(cursor, plan >> kColumnShift);
+    if (!index) // SQLite compares every record read (no constraint is omitted)
+        return cursor->entries->filter(cursor->inner, rowidPlan, idxStr, argc - 1, argv);
+    int first = 0, end = 0;
+    rowidRange(rowidPlan, argc - 1, argv, INT_MAX, first, end);
+    index->find(argv[argc - 1], plan & kColumnIs, first, end, cursor->records);
+    cursor->lookingUp = true;
+    cursor->at = 0;
+    return settleOnFound(cursor);
+}
+
+int next(sqlite3_vtab_cursor *cur) {
+    LocalCursor *cursor = cursorOf(cur);
+    if (!cursor->lookingUp)
+        return cursor->entries->next(cursor->inner);
+    ++cursor->at;
+    return settleOnFound(cursor);
+}
+
+int atEnd(sqlite3_vtab_cursor *cur) {
+    LocalCursor *cursor = cursorOf(cur);
+    if (cursor->lookingUp)
+        return cursor->at >= cursor->records.size();
+    return cursor->entries->eof(cursor->inner);
+}
+
+int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
+    LocalCursor *cursor = cursorOf(cur);
+    return cursor->entries->column(cursor->inner, ctx, i);
+}
+
+int rowid(sqlite3_vtab_cursor *cur, sqlite3_int64 *out) {
+    LocalCursor *cursor = cursorOf(cur);
+    return cursor->entries->rowid(cursor->inner, out);
+}
+
+} // namespace
+
+void useLocalCursor(sqlite3_module &module, const LocalModuleEntries &entries) {
+    keep(entries);
+    module.xOpen = &openCursor;
+    module.xClose = &closeCursor;
+    module.xFilter = &filter;
+    module.xNext = &next;
+    module.xEof = &atEnd;
+    module.xColumn = &column;
+    module.xRowid = &rowid;
+}
+
+} // namespace velmoor::da::detail
