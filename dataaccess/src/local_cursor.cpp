@@ -48,9 +48,11 @@ struct LocalCursor {
     bool lookingUp = false;
     std::vector<int> records;
     size_t at = 0;
-    // Columns whose index could not serve this cursor: it scans for them
-    // rather than try again at every outer row of a join.
-    std::vector<int> scanned;
+    // The index the cursor looks up in, for the statement's life (the inner
+    // loop of a join filters once per outer row); null when none could serve
+    // it, and the cursor then scans rather than try again each time.
+    int indexColumn = -1;
+    std::shared_ptr<const ValueIndex> index;
 };
 
 LocalCursor *cursorOf(sqlite3_vtab_cursor *cur) {
@@ -107,33 +109,33 @@ int settleOnFound(LocalCursor *cursor) {
 }
 
 std::shared_ptr<const ValueIndex> indexFor(LocalCursor *cursor, int column) {
-    for (int c : cursor->scanned)
-        if (c == column)
-            return nullptr;
+    if (cursor->indexColumn == column)
+        return cursor->index;
     sqlite3_vtab *vtab = cursor->inner->pVtab;
     LocalTable *table = tableOf(vtab);
-    auto index = table->indexes.find(column, cursor->stamp, [&](int c) {
+    cursor->index = table->indexes.find(column, cursor->stamp, wallClockNs(), [&](int c) {
         return buildColumnIndex(vtab->pModule, table->path, c);
     });
-    if (!index)
-        cursor->scanned.push_back(column);
-    return index;
+    cursor->indexColumn = column;
+    return cursor->index;
 }
 
 int filter(sqlite3_vtab_cursor *cur, int plan, const char *idxStr, int argc, sqlite3_value **argv) {
     LocalCursor *cursor = cursorOf(cur);
     cursor->lookingUp = false;
-    const bool lookup = plan & (kColumnEq | kColumnIs);
-    if (!lookup || argc < 1)
+    const bool isNull = plan & kColumnIsNull;
+    // The column's value, if any, comes after the rowid bounds.
+    const int bounds = isNull ? argc : argc - 1;
+    if (!(plan & kColumnPlans) || bounds < 0)
         return cursor->entries->filter(cursor->inner, plan, idxStr, argc, argv);
-    // The column's value comes after the rowid bounds.
     const int rowidPlan = plan & kRowidPlans;
     const std::shared_ptr<const ValueIndex> index = indexFor(cursor, plan >> kColumnShift);
     if (!index) // SQLite compares every record read (no constraint is omitted)
-        return cursor->entries->filter(cursor->inner, rowidPlan, idxStr, argc - 1, argv);
+        return cursor->entries->filter(cursor->inner, rowidPlan, idxStr, bounds, argv);
     int first = 0, end = 0;
-    rowidRange(rowidPlan, argc - 1, argv, INT_MAX, first, end);
-    index->find(argv[argc - 1], plan & kColumnIs, first, end, cursor->records);
+    rowidRange(rowidPlan, bounds, argv, INT_MAX, first, end);
+    index->find(isNull ? nullptr : argv[bounds], plan & (kColumnIs | kColumnIsNull), first, end,
+                cursor->records);
     cursor->lookingUp = true;
     cursor->at = 0;
     return settleOnFound(cursor);

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace velmoor::da::detail {
 
@@ -28,8 +29,14 @@ FileStamp stampOf(const QString &path) {
     return stamp;
 }
 
+std::int64_t wallClockNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 std::shared_ptr<const ValueIndex> IndexCache::find(int column, const FileStamp &stamp,
-                                                   const Build &build) {
+                                                   std::int64_t nowNs, const Build &build) {
     if (column < 0 || !stamp.valid)
         return nullptr;
     if (size_t(column) >= entries_.size())
@@ -47,11 +54,15 @@ std::shared_ptr<const ValueIndex> IndexCache::find(int column, const FileStamp &
     }
     if (!built.index)
         return nullptr;
-    // Kept even when the cursor opened an older version: later cursors
-    // open the newer one.
-    entry.index = built.index;
-    entry.stamp = built.stamp;
     knownRecords_ = std::int64_t(built.index->recordCount());
+    // Kept even when the cursor opened an older version (later cursors
+    // open the newer one), unless the file may still change unseen.
+    if (built.stamp.modifiedNs <= nowNs - kSettleNs) {
+        entry.index = built.index;
+        entry.stamp = built.stamp;
+    } else {
+        entry.index.reset();
+    }
     return built.stamp.sameAs(stamp) ? built.index : nullptr;
 }
 

@@ -27,12 +27,18 @@ struct FileStamp {
 
 FileStamp stampOf(const QString &path);
 
+// The wall clock as file times count it.
+std::int64_t wallClockNs();
+
 // The column indexes of one local table, kept for the life of the table
 // object (the connection's) so that every join after the first finds them
 // made. Each is the index of the file as one stamp saw it; a cursor that
 // opened another version of the file gets it made again, and our own
-// changes drop them all. The making itself is the caller's (`Build`), so
-// that this holds no file open and can be tested over a fake.
+// changes drop them all. A file whose contents changed within the last
+// kSettleNs may be written again within the same tick of the file system's
+// clock, unseen by its stamp: its index serves the cursor that asked (for the statement) but
+// is not kept. The making itself is the caller's (`Build`), so that this
+// holds no file open and can be tested over a fake.
 class IndexCache {
 public:
     struct Built {
@@ -41,12 +47,15 @@ public:
         bool usable = true; // false: the column is of a kind that gets no index
     };
     using Build = std::function<Built(int column)>;
+    static constexpr std::int64_t kSettleNs = 2'000'000'000;
 
     // The index of `column` for a cursor that opened the file as `stamp`
     // says, made by `build` when none of that version is kept; null when
     // none can serve it (the column gets no index, the making failed, or the
     // file changed meanwhile), and the cursor then reads every record.
-    std::shared_ptr<const ValueIndex> find(int column, const FileStamp &stamp, const Build &build);
+    // `nowNs` is the wall clock, in the stamps' nanoseconds since 1970.
+    std::shared_ptr<const ValueIndex> find(int column, const FileStamp &stamp, std::int64_t nowNs,
+                                           const Build &build);
 
     // Drops every index: the file was changed by us.
     void clear();

@@ -12,12 +12,15 @@ enum LocalPlan : int {
     kRowidUpper = 4,
     kRowidPlans = kRowidEq | kRowidLower | kRowidUpper,
     // The last argument is a column's value ("=" or IS), looked up in the
-    // column's index; the column is idxNum >> kColumnShift.
+    // column's index; the column is idxNum >> kColumnShift. IS NULL looks
+    // up the column's NULLs, with no argument.
     kColumnEq = 8,
     kColumnIs = 16,
+    kColumnIsNull = 32,
+    kColumnPlans = kColumnEq | kColumnIs | kColumnIsNull,
     // Ours alone, never SQLite's: one run of records a lookup visits, handed
     // to the format's xFilter as a RecordRun in place of the arguments.
-    kGivenRun = 32,
+    kGivenRun = 64,
     kColumnShift = 8,
 };
 

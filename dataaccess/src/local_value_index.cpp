@@ -155,7 +155,7 @@ void ValueIndex::find(sqlite3_value *probe, bool isOperator, int first, int end,
     records.clear();
     const auto within = [&](int record) { return record >= first && record < end; };
     std::uint64_t keys[2];
-    const int n = keysOf(probe, keys);
+    const int n = probe ? keysOf(probe, keys) : 0;
     if (n == 0) {
         // "= NULL" is never true; "IS NULL" finds the NULLs.
         if (isOperator)

@@ -29,8 +29,8 @@ public:
     void finish();
 
     // The records that may hold a value equal to `probe` ("=", or IS when
-    // `isOperator`, which also matches NULL with NULL), in ascending order,
-    // within [first, end).
+    // `isOperator`, which also matches NULL with NULL; a null pointer is
+    // NULL), in ascending order, within [first, end).
     void find(sqlite3_value *probe, bool isOperator, int first, int end,
               std::vector<int> &records) const;
 

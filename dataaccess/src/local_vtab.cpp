@@ -174,7 +174,8 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
         if (!c.usable)
             continue;
         if (c.iColumn >= 0) {
-            if ((c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS) &&
+            if ((c.op == SQLITE_INDEX_CONSTRAINT_EQ || c.op == SQLITE_INDEX_CONSTRAINT_IS ||
+                 c.op == SQLITE_INDEX_CONSTRAINT_ISNULL) &&
                 value < 0 && bytewise(info, i))
                 value = i;
             continue;
@@ -207,9 +208,13 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
         }
         if (value >= 0) {
             const auto &c = info->aConstraint[value];
-            plan |= (c.op == SQLITE_INDEX_CONSTRAINT_IS ? kColumnIs : kColumnEq) |
-                    c.iColumn << kColumnShift;
-            info->aConstraintUsage[value].argvIndex = ++argv;
+            plan |= c.iColumn << kColumnShift;
+            if (c.op == SQLITE_INDEX_CONSTRAINT_ISNULL) {
+                plan |= kColumnIsNull;
+            } else {
+                plan |= c.op == SQLITE_INDEX_CONSTRAINT_IS ? kColumnIs : kColumnEq;
+                info->aConstraintUsage[value].argvIndex = ++argv;
+            }
         }
     }
     info->idxNum = plan;
@@ -222,8 +227,11 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
         info->estimatedRows = 1;
         info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
     } else if (value >= 0) {
-        info->estimatedCost = 10.0;
-        info->estimatedRows = 10;
+        // A few records read, after a search that grows slowly with the
+        // file: below a scan of the whole file, or of a quarter of it, for
+        // any file of more than one record.
+        info->estimatedCost = 1.0 + std::log2(records + 1) / 8;
+        info->estimatedRows = 2;
     } else {
         info->estimatedCost = (lower >= 0 || upper >= 0) ? records / 4 : records;
         info->estimatedRows = sqlite3_int64(info->estimatedCost);
