@@ -93,16 +93,25 @@ int closeCursor(sqlite3_vtab_cursor *cur) {
     return rc;
 }
 
+// A file this small is read by the formats in one block when a run reaches
+// its end, and then every later lookup finds its record in that block; a
+// larger one is read a record at a time, rather than a block per record.
+constexpr std::int64_t kWholeFileBytes = 256 * 1024;
+
 // Moves the format's cursor to the first record found from `at` on that it
 // still reads (a record deleted since is skipped by the format).
 int settleOnFound(LocalCursor *cursor) {
+    const bool toTheEnd = cursor->stamp.size <= kWholeFileBytes;
     for (; cursor->at < cursor->records.size(); ++cursor->at) {
-        RecordRun run{cursor->records[cursor->at], cursor->records[cursor->at] + 1};
+        const int record = cursor->records[cursor->at];
+        RecordRun run{record, toTheEnd ? INT_MAX : record + 1};
         if (const int rc =
                 cursor->entries->filter(cursor->inner, kGivenRun, nullptr, 0, runArgument(run));
             rc != SQLITE_OK)
             return rc;
-        if (!cursor->entries->eof(cursor->inner))
+        sqlite3_int64 rowid = 0;
+        if (!cursor->entries->eof(cursor->inner) &&
+            cursor->entries->rowid(cursor->inner, &rowid) == SQLITE_OK && rowid == record + 1)
             return SQLITE_OK;
     }
     return SQLITE_OK;

@@ -162,6 +162,18 @@ bool bytewise(sqlite3_index_info *info, int constraint) {
     return !collation || sqlite3_stricmp(collation, "BINARY") == 0;
 }
 
+// The records of the table, for the planner: counted once an index of it is
+// made; before, guessed from the file's size, so that a join reads the
+// smaller file in its outer loop and looks up in the larger one.
+double recordsOf(const LocalTable &table) {
+    const std::int64_t known = table.indexes.knownRecords();
+    if (known >= 0)
+        return double(std::max<std::int64_t>(known, 1));
+    constexpr double kBytesPerRecord = 128;
+    const FileStamp stamp = stampOf(table.path);
+    return stamp.valid ? std::max(1.0, double(stamp.size) / kBytesPerRecord) : 1e6;
+}
+
 // Records are reached by number: rowid equality and bounds narrow the scan,
 // and rowid order is the file's own. A column's value ("=", IS) is looked up
 // in the column's index, made at the first lookup: a join then reads the
@@ -218,10 +230,7 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
         }
     }
     info->idxNum = plan;
-    // A file's size is known once an index of it is made; before, a large
-    // guess keeps any narrowing plan the cheaper one.
-    const sqlite3_int64 known = tableOf(vtab)->indexes.knownRecords();
-    const double records = known >= 0 ? double(std::max<sqlite3_int64>(known, 1)) : 1e6;
+    const double records = recordsOf(*tableOf(vtab));
     if (eq >= 0) {
         info->estimatedCost = 1.0;
         info->estimatedRows = 1;

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 // pxlib's blob-file decryption, exported by the library but not declared in
 // its header: decrypts `size` bytes of one block of a .mb file with `key`.
 extern "C" void px_decrypt_mb_block(unsigned char *src, unsigned char *dst, unsigned long key,
@@ -44,7 +47,22 @@ void ParadoxFile::close() {
     if (file_)
         std::fclose(file_);
     file_ = nullptr;
+    chunks_.reset();
     blobs_.close();
+}
+
+size_t ParadoxFile::streamRead(pxdoc_t *doc, pxstream_t *, size_t n, void *out) {
+    auto *self = static_cast<ParadoxFile *>(doc->errorhandler_user_data);
+    const qint64 got = self->chunks_->read(static_cast<char *>(out), qint64(n));
+    return got < 0 ? 0 : size_t(got);
+}
+
+int ParadoxFile::streamSeek(pxdoc_t *doc, pxstream_t *, long offset, int whence) {
+    return static_cast<ParadoxFile *>(doc->errorhandler_user_data)->chunks_->seek(offset, whence);
+}
+
+long ParadoxFile::streamTell(pxdoc_t *doc, pxstream_t *) {
+    return long(static_cast<ParadoxFile *>(doc->errorhandler_user_data)->chunks_->tell());
 }
 
 QString blobFileOf(const QString &dbPath) {
@@ -93,6 +111,28 @@ bool ParadoxFile::open(const QString &path, QString &error) {
                     .arg(path, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why));
         return false;
     }
+    // pxlib read the header through stdio; its records are read out of
+    // chunks kept in memory, where its seeks and tells cost no system call.
+    const int fd = fileno(file_);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) {
+        close();
+        error = QStringLiteral("%1 cannot be read: %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    chunks_ = std::make_unique<ChunkedReader>(
+        [fd](qint64 offset, char *out, qint64 n) -> qint64 {
+            for (;;) {
+                const ssize_t got = ::pread(fd, out, size_t(n), off_t(offset));
+                if (got >= 0 || errno != EINTR)
+                    return got;
+            }
+        },
+        qint64(opened.st_size));
+    doc_->px_stream->read = &ParadoxFile::streamRead;
+    doc_->px_stream->seek = &ParadoxFile::streamSeek;
+    doc_->px_stream->tell = &ParadoxFile::streamTell;
     const pxhead_t &h = head();
     // Only data tables (not index files). A file may end before its last
     // block does (real files a few hundred bytes short exist): the chain

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chunked_reader.h"
+
 #include <QFile>
 #include <QString>
 
@@ -8,6 +10,7 @@ extern "C" {
 #include <paradox.h>
 }
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,12 +65,17 @@ public:
 
 private:
     static void keepError(pxdoc_t *, int level, const char *message, void *self);
+    // pxlib's stream calls, answered from `chunks_`.
+    static size_t streamRead(pxdoc_t *doc, pxstream_t *, size_t n, void *out);
+    static int streamSeek(pxdoc_t *doc, pxstream_t *, long offset, int whence);
+    static long streamTell(pxdoc_t *doc, pxstream_t *);
     // n bytes of the blob file from `at`, decrypted when the table is.
     bool readBlobBytes(qint64 at, char *out, qint64 n);
 
     QString path_;
     pxdoc_t *doc_ = nullptr;
     FILE *file_ = nullptr;
+    std::unique_ptr<ChunkedReader> chunks_; // the records' reads, once the header is read
     QFile blobs_;
     QString error_;
 };
