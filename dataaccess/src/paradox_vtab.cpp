@@ -192,6 +192,15 @@ int rowid(sqlite3_vtab_cursor *cur, sqlite3_int64 *out) {
 
 void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &cp,
                 std::string_view bytes) {
+    // ASCII reads as itself in every code page a table names: most text
+    // needs no conversion, which costs more than the rest of the record.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+        // Never a null pointer: SQLite would make the empty text NULL.
+        sqlite3_result_text(ctx, bytes.empty() ? "" : bytes.data(), int(bytes.size()),
+                            SQLITE_TRANSIENT);
+        return;
+    }
     cursor->text = cp.toUnicode(bytes);
     sqlite3_result_text(ctx, cursor->text.data(), int(cursor->text.size()), SQLITE_TRANSIENT);
 }
