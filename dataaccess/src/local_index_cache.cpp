@@ -55,6 +55,7 @@ std::shared_ptr<const ValueIndex> IndexCache::find(int column, const FileStamp &
     if (!built.index)
         return nullptr;
     knownRecords_ = std::int64_t(built.index->recordCount());
+    entry.recordsPerValue = built.index->recordsPerValue();
     // Kept even when the cursor opened an older version (later cursors
     // open the newer one), unless the file may still change unseen.
     if (built.stamp.modifiedNs <= nowNs - kSettleNs) {
@@ -64,6 +65,12 @@ std::shared_ptr<const ValueIndex> IndexCache::find(int column, const FileStamp &
         entry.index.reset();
     }
     return built.stamp.sameAs(stamp) ? built.index : nullptr;
+}
+
+double IndexCache::recordsPerValue(int column) const {
+    return column >= 0 && size_t(column) < entries_.size()
+               ? entries_[size_t(column)].recordsPerValue
+               : -1;
 }
 
 void IndexCache::clear() {

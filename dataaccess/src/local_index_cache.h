@@ -62,12 +62,16 @@ public:
 
     // The records of the file as the last index made found them; -1 before.
     std::int64_t knownRecords() const { return knownRecords_; }
+    // The records a lookup in `column` found on average when its index was
+    // last made; -1 before.
+    double recordsPerValue(int column) const;
 
 private:
     struct Entry {
         std::shared_ptr<const ValueIndex> index;
         FileStamp stamp;
         bool unusable = false;
+        double recordsPerValue = -1; // kept when the index is not
     };
     std::vector<Entry> entries_; // by column
     std::int64_t knownRecords_ = -1;

@@ -146,6 +146,10 @@ void ValueIndex::add(int record, sqlite3_value *value) {
 
 void ValueIndex::finish() {
     std::sort(entries_.begin(), entries_.end());
+    std::size_t keys = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        keys += i == 0 || entries_[i].key != entries_[i - 1].key;
+    recordsPerValue_ = keys > 0 ? double(entries_.size()) / double(keys) : 0;
     entries_.shrink_to_fit();
     nulls_.shrink_to_fit();
 }

@@ -36,6 +36,9 @@ public:
 
     // Records added (those holding NULL included).
     std::size_t recordCount() const { return recordCount_; }
+    // The records a lookup of a value present finds, on average (for the
+    // planner); 0 when no record holds a value.
+    double recordsPerValue() const { return recordsPerValue_; }
 
 private:
     struct Entry {
@@ -52,6 +55,7 @@ private:
     std::vector<Entry> entries_; // sorted by key, then record, after finish()
     std::vector<int> nulls_;
     std::size_t recordCount_ = 0;
+    double recordsPerValue_ = 0;
     mutable std::string scratch_; // a key's bytes, reused
 };
 

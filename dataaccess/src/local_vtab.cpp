@@ -236,11 +236,14 @@ int bestIndex(sqlite3_vtab *vtab, sqlite3_index_info *info) {
         info->estimatedRows = 1;
         info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
     } else if (value >= 0) {
-        // A few records read, after a search that grows slowly with the
-        // file: below a scan of the whole file, or of a quarter of it, for
-        // any file of more than one record.
-        info->estimatedCost = 1.0 + std::log2(records + 1) / 8;
-        info->estimatedRows = 2;
+        // A search that grows slowly with the file, then the records found:
+        // as many as the column's index found per value when it was made,
+        // a couple before.
+        const double perValue =
+            tableOf(vtab)->indexes.recordsPerValue(info->aConstraint[value].iColumn);
+        const double found = perValue > 0 ? perValue : 2.0;
+        info->estimatedCost = 1.0 + std::log2(records + 1) / 8 + found;
+        info->estimatedRows = sqlite3_int64(std::ceil(found));
     } else {
         info->estimatedCost = (lower >= 0 || upper >= 0) ? records / 4 : records;
         info->estimatedRows = sqlite3_int64(info->estimatedCost);
