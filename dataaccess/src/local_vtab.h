@@ -56,7 +56,9 @@ void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records,
                 int &end);
 
 // A format's own entries: its table's connection and its cursor. Named, so
-// that entries of one type (xClose, xNext, xEof) cannot change places.
+// that entries of one type (xClose, xNext, xEof) cannot change places. The
+// cursor's filter hands its plan and arguments to rowidRange and reads none
+// itself: a lookup's runs (kGivenRun) come with no SQLite values (argc 0).
 struct LocalModuleEntries {
     int (*connect)(sqlite3 *, void *, int, const char *const *, sqlite3_vtab **, char **);
     int (*disconnect)(sqlite3_vtab *);
