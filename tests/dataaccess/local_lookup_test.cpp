@@ -188,9 +188,10 @@ TEST_F(LocalLookups, ALookupFindsWhatReadingEveryRecordFinds) {
     const char *columns[][2] = {{"a.dbf", "TXT"}, {"a.dbf", "INT"}, {"a.dbf", "NUM"},
                                 {"a.dbf", "DAY"}, {"b.db", "TXT"},  {"b.db", "INT"},
                                 {"b.db", "NUM"},  {"b.db", "SML"}};
-    const char *probes[] = {"5",       "'5'",   "5.0", "'5.0'",        "' 5'",  "'05'",
-                            "0.1+0.2", "'0.3'", "0.3", "NULL",         "'abc'", "x'35'",
-                            "7",       "'7'",   "5.5", "'2020-01-01'", "''",    "105"};
+    const char *probes[] = {"5",           "'5'",   "5.0", "'5.0'",        "' 5'",  "'05'",
+                            "0.1+0.2",     "'0.3'", "0.3", "NULL",         "'abc'", "x'35'",
+                            "7",           "'7'",   "5.5", "'2020-01-01'", "''",    "105",
+                            "nullif(1, 1)"};
     int found = 0;
     for (const auto &[table, column] : columns) {
         for (const char *op : {"=", "IS"}) {
