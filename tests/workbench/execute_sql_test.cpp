@@ -601,6 +601,39 @@ TEST_P(ExecuteSqlTest, StopEndsAScrollFarIntoALargeResult) {
     }
 }
 
+// Ctrl+End in the grid moves the cursor to the last of millions of records,
+// reading every one on the way: a long call, and a Stop leaves the grid on
+// the record the cursor stayed on, ready for the next key. (A million take
+// about half a second on a loaded machine: too close to the moment the busy
+// bar shows.)
+TEST_P(ExecuteSqlTest, StopEndsAKeyMoveFarIntoALargeResult) {
+    runNumbers(5000000);
+    ASSERT_TRUE(w_->CurQuery->active()) << outcomeLines().join(QLatin1Char('|')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForCount());
+    auto *grid = w_->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    ASSERT_TRUE(grid);
+    QCoreApplication::processEvents(); // the grid lays out the rows the count added
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(w_->CurQuery->currentRow(), 1);
+    const int barBefore = grid->verticalScrollBar()->value();
+
+    StopWhenBusy user(*w_);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(user.stopped());
+    EXPECT_FALSE(w_->BusyShown());
+    EXPECT_EQ(answers_->messages, QStringList()) << "the user's own Stop is no error";
+    EXPECT_EQ(w_->CurQuery->currentRow(), 1);
+    EXPECT_EQ(grid->currentIndex().row(), 1) << "the grid stays on the cursor's record";
+    EXPECT_EQ(grid->verticalScrollBar()->value(), barBefore);
+
+    // The grid takes the next key at once.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_EQ(w_->CurQuery->currentRow(), 2);
+    EXPECT_EQ(grid->model()->data(grid->currentIndex()).toString(), QStringLiteral("3"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ExecuteSqlTest, ::testing::Values("SQLite", "PostgreSQL"),
                          [](const auto &info) { return std::string(info.param); });
 

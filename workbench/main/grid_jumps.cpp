@@ -6,6 +6,7 @@
 #include <velmoor/dataaccess/data_set_model.h>
 #include <velmoor/dataaccess/long_call.h>
 
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
@@ -21,9 +22,63 @@ struct JumpState {
     bool goingBack = false; // the grid returns there after a stop
 };
 
+// Keys that move the current row of a grid, possibly far.
+bool movesRow(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Hands the grid its row-moving keys from inside a long call of the
+// window. Delivered from here, the key passes no application-wide filter
+// again, so the call's own input gate does not take it for the user's
+// next key.
+class KeyMoves : public QObject {
+public:
+    KeyMoves(QTableView *grid, TAppBuilder *window) : QObject(grid), grid_(grid), owner_(window) {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != grid_ || event->type() != QEvent::KeyPress || !owner_ ||
+            da::LongCall::current() || !movesRow(static_cast<QKeyEvent *>(event)->key()))
+            return false;
+        const int row = grid_->currentIndex().row();
+        QScrollBar *bar = grid_->verticalScrollBar();
+        const int shown = bar->value();
+        bool stopped = false;
+        owner_->RunLong([&] {
+            static_cast<QObject *>(grid_)->event(event);
+            stopped = da::LongCall::current()->cancelled();
+        });
+        // The model took the current row back to the cursor's record; the
+        // rows shown around it before the key are in memory.
+        if (stopped && grid_->currentIndex().row() == row)
+            bar->setValue(shown);
+        // Taken: a key the grid left unaccepted still goes on to its parent.
+        return true;
+    }
+
+private:
+    QTableView *grid_;
+    QPointer<TAppBuilder> owner_;
+};
+
 } // namespace
 
 void watchGridJumps(QTableView *grid, TAppBuilder *window) {
+    new KeyMoves(grid, window);
     QScrollBar *bar = grid->verticalScrollBar();
     // A dragged thumb moves the rows once it is let go: followed live, the
     // first far position would start the long call with the button still

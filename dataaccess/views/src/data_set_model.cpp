@@ -49,13 +49,24 @@ void DataSetModel::bindView(QAbstractItemView *view) {
                 if (syncing_ || !ds || !ds->active() || !current.isValid())
                     return;
                 syncing_ = true;
+                bool stopped = false;
                 try {
                     ds->moveTo(current.row());
                 } catch (const Error &e) {
-                    // The view moved anyway; its cells show the marker.
-                    readFailedAt(current.row(), e.message());
+                    // A move far into a result, stopped by the user, is no
+                    // failure to report. Another failure leaves the view
+                    // where it went; its cells show the marker.
+                    const LongCall *call = LongCall::current();
+                    stopped = call && call->cancelled();
+                    if (!stopped)
+                        readFailedAt(current.row(), e.message());
                 }
                 syncing_ = false;
+                // The view goes back to the record the cursor stayed on,
+                // whose rows are in memory: left on the far row, it would
+                // read the whole way there to paint it.
+                if (stopped)
+                    followCursor();
             });
     followCursor();
 }
