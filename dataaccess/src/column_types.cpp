@@ -118,8 +118,10 @@ void markSerialColumns(Database &db, std::vector<ColumnType> &columns) {
             pairs << QStringLiteral("(%1, %2)").arg(c.sourceTable).arg(c.sourceColumn);
     if (pairs.isEmpty())
         return;
-    // The pairs are numbers from the driver, never user text.
-    QSqlQuery q = runStatement(
+    // The pairs are numbers from the driver, never user text. The default's
+    // text is read with the table opened, so the lookup waits for another
+    // session's lock on it.
+    const QList<QVariantList> serial = lookupRows(
         db,
         QStringLiteral("SELECT a.attrelid, a.attnum FROM pg_attribute a "
                        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
@@ -127,10 +129,10 @@ void markSerialColumns(Database &db, std::vector<ColumnType> &columns) {
             pairs.join(QStringLiteral(", ")) +
             QStringLiteral(
                 ") AND (a.attidentity <> '' OR pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%')"),
-        {}, false);
-    while (q.next()) {
-        const unsigned table = q.value(0).toUInt();
-        const int column = q.value(1).toInt();
+        {});
+    for (const QVariantList &record : serial) {
+        const unsigned table = record.value(0).toUInt();
+        const int column = record.value(1).toInt();
         for (auto &c : columns)
             if (c.sourceTable == table && c.sourceColumn == column)
                 c.type = ftAutoInc;

@@ -14,8 +14,6 @@
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
-#include <QSqlQuery>
-
 namespace velmoor::da {
 
 using detail::DataSetState;
@@ -433,9 +431,9 @@ int DataSet::recordCount() {
     }
     // The counter could not connect (a server that takes one login only,
     // say): count on the data set's own connection.
-    QSqlQuery q = detail::runStatement(
-        *d_->db, detail::countStatement(d_->spec, d_->activeFilter()), d_->spec.values, false);
-    d_->count = q.next() ? q.value(0).toInt() : 0;
+    const QStringList counted = detail::lookupColumn(
+        *d_->db, detail::countStatement(d_->spec, d_->activeFilter()), d_->spec.values);
+    d_->count = counted.isEmpty() ? 0 : counted.front().toInt();
     d_->rows->setCount(d_->count);
     return d_->count;
 }
@@ -609,12 +607,14 @@ void DataSet::gotoBookmark(const Bookmark &mark) {
             QStringLiteral("(") + lhs + QStringLiteral(") < (") + rhs + QStringLiteral(")");
         if (!d_->activeFilter().isEmpty())
             where += QStringLiteral(" AND (") + d_->activeFilter() + QStringLiteral(")");
-        QSqlQuery q = detail::runStatement(*d_->db,
-                                           QStringLiteral("SELECT COUNT(*) FROM ") +
-                                               d_->spec.source + QStringLiteral(" WHERE ") + where,
-                                           values, false);
-        if (q.next())
-            row = q.value(0).toInt();
+        // Watched like the reading: a count over a large table takes a while.
+        const QStringList before =
+            detail::lookupColumn(*d_->db,
+                                 QStringLiteral("SELECT COUNT(*) FROM ") + d_->spec.source +
+                                     QStringLiteral(" WHERE ") + where,
+                                 values);
+        if (!before.isEmpty())
+            row = before.front().toInt();
     }
     moveTo(row);
 }

@@ -54,6 +54,15 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
                        RowFeed *owner = nullptr, bool forwardOnly = true);
 // The first column of every record of a statement's result, as text.
 QStringList firstColumn(QSqlQuery query);
+// The records of a short statement the layer runs for itself (a catalog
+// lookup, a count), each as its values. On PostgreSQL they are read with
+// libpq's own calls, where a long call watches the wait and Stop ends it:
+// Qt's driver waits blind, and a lookup that opens the table waits for
+// another session's lock on it. Elsewhere through runStatement, whose
+// SQLite waits are watched anyway. Raises Error.
+QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantList &values);
+// The first column of each of those records, as text.
+QStringList lookupColumn(Database &db, const QString &sql, const QVariantList &values);
 // Makes room on the connection for another statement.
 void claimConnection(Database &db, RowFeed *owner, bool write);
 void releaseConnection(Database &db, RowFeed *owner);

@@ -130,22 +130,21 @@ RecordIdentity sqliteIdentity(Database &db, const QString &relation) {
 
 RecordIdentity postgresIdentity(Database &db, const QString &relation) {
     RecordIdentity id;
-    QSqlQuery kind =
-        runStatement(db, QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass($1)"),
-                     {relation}, false);
-    if (!kind.next())
+    const QStringList kind = lookupColumn(
+        db, QStringLiteral("SELECT relkind FROM pg_class WHERE oid = to_regclass($1)"), {relation});
+    if (kind.isEmpty())
         return id;
-    const QString relkind = kind.value(0).toString();
+    const QString relkind = kind.front();
     // Plain and partitioned tables; views, foreign tables and the like stay read-only.
     if (relkind != u"r" && relkind != u"p")
         return id;
-    const QStringList pk = firstColumn(
-        runStatement(db,
+    const QStringList pk =
+        lookupColumn(db,
                      QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a "
                                     "ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
                                     "WHERE i.indrelid = to_regclass($1) AND i.indisprimary "
                                     "ORDER BY array_position(CAST(i.indkey AS int2[]), a.attnum)"),
-                     {relation}, false));
+                     {relation});
     if (!pk.isEmpty()) {
         for (const QString &c : pk)
             id.key << db.quoteIdentifier(c);

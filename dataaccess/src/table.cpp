@@ -65,11 +65,11 @@ QStringList Table::definedFieldNames() const {
             db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {tableName_},
             false));
     } else if (db.kind() == DatabaseKind::PostgreSQL) {
-        names = detail::firstColumn(detail::runStatement(
+        names = detail::lookupColumn(
             db,
             QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) "
                            "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-            {db.quoteTableName(tableName_)}, false));
+            {db.quoteTableName(tableName_)});
     } else if (db.kind() == DatabaseKind::ODBC) {
         detail::claimConnection(db, nullptr, false);
         const QSqlRecord record = db.connection().record(tableName_);

@@ -35,24 +35,25 @@ QStringList sqliteTableNames(Database &db) {
 QStringList postgresTableNames(Database &db) {
     QStringList user;
     QStringList system;
-    QSqlQuery q = detail::runStatement(
+    const QList<QVariantList> relations = detail::lookupRows(
         db,
         QStringLiteral("SELECT n.nspname, c.relname, pg_table_is_visible(c.oid) "
                        "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                        "WHERE c.relkind IN ('r', 'v', 'm', 'p', 'f') "
                        "AND n.nspname <> 'information_schema' "
                        "AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT LIKE 'pg\\_temp%'"),
-        {}, false);
-    while (q.next()) {
-        const QString schema = q.value(0).toString();
-        const QString name = q.value(1).toString();
+        {});
+    for (const QVariantList &relation : relations) {
+        const QString schema = relation.value(0).toString();
+        const QString name = relation.value(1).toString();
         // A part with a dot or a quote is listed quoted, so that the name
         // reads back as the same schema and table when it is opened.
         const QString listed = detail::listedNamePart(name);
         if (schema == QStringLiteral("pg_catalog"))
             system << listed;
         else
-            user << (q.value(2).toBool() ? listed : detail::listedNamePart(schema) + u'.' + listed);
+            user << (relation.value(2).toBool() ? listed
+                                                : detail::listedNamePart(schema) + u'.' + listed);
     }
     sortGroup(user);
     sortGroup(system);

@@ -3,7 +3,10 @@
 // connection takes the next statement at once.
 
 #include "both_databases.h"
+#include "column_types.h"
+#include "database_state.h"
 
+#include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
@@ -123,6 +126,30 @@ TEST_P(LongCalls, StopEndsTheWaitForACountAndALocate) {
     // The data set is still open and reads on.
     t.moveTo(100);
     EXPECT_EQ(t.fieldText(0), QStringLiteral("101"));
+}
+
+// Opening a table looks up its serial columns, which reads each default
+// with the table opened: that waits for another session's lock like any
+// statement, and Stop ends it. (SQLite's lookups wait in its busy handler,
+// tested with the statements above.)
+TEST_P(LongCalls, StopEndsACatalogLookupThatWaitsForAnotherConnectionsLock) {
+    if (!isPostgres())
+        GTEST_SKIP() << "PostgreSQL's catalog lookups only";
+    makeBooks();
+    Database &db = Session::defaultSession().openDatabase(QStringLiteral("db"));
+    const QStringList oid =
+        detail::lookupColumn(db, QStringLiteral("SELECT CAST(to_regclass('books') AS oid)"), {});
+    ASSERT_EQ(oid.size(), 1);
+    std::vector<detail::ColumnType> columns{{ftInteger, 0, oid.front().toUInt(), 1}};
+    db_->execOther(QStringLiteral("BEGIN; LOCK TABLE books IN ACCESS EXCLUSIVE MODE"));
+    const QString message =
+        errorOf([&] { runStopped([&] { detail::markSerialColumns(db, columns); }); });
+    EXPECT_TRUE(message.contains(cancelledMessage())) << message.toStdString();
+    EXPECT_EQ(columns[0].type, ftInteger);
+    db_->execOther(QStringLiteral("ROLLBACK"));
+    // The connection takes the same lookup at once.
+    detail::markSerialColumns(db, columns);
+    EXPECT_EQ(columns[0].type, ftAutoInc);
 }
 
 TEST(LongCall, NestedCallsCancelThroughTheOuterOneAndItsAfterwardsRunAtItsEnd) {

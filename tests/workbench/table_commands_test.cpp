@@ -2,6 +2,7 @@
 // emptying a table, local tables and the record count.
 #include "browse_fixture.h"
 #include "paradox_numbers.h"
+#include "user_input.h"
 
 #include "kit/status_panels.h"
 #include "main/app_builder.h"
@@ -244,6 +245,39 @@ TEST_P(TableCommandsTest, ARefreshWaitingForAnotherConnectionsLockIsStoppedAndRe
     w->Guarded([this] { w->TableBoxChange(); });
     ASSERT_TRUE(w->Table->active()) << answers_->messages.join(u'|').toStdString();
     EXPECT_EQ(w->Table->recordCount(), 2);
+}
+
+TEST_P(TableCommandsTest, OpeningATableAnotherConnectionHoldsIsStoppedAndReported) {
+    exec(QStringLiteral("CREATE TABLE a (id integer PRIMARY KEY)"));
+    exec(QStringLiteral("CREATE TABLE r (id %1, t varchar(5))").arg(db_->autoIncKey()));
+    exec(QStringLiteral("INSERT INTO r (t) VALUES ('a'), ('b')"));
+    connectWindow();
+    ASSERT_TRUE(showActive(*w));
+    ASSERT_EQ(w->TableBox->currentText(), QStringLiteral("a"));
+    execOther(postgres() ? QStringLiteral("BEGIN; LOCK TABLE r IN ACCESS EXCLUSIVE MODE")
+                         : QStringLiteral("BEGIN EXCLUSIVE"));
+    // The user picks the next table with the keyboard while it is held.
+    w->TableBox->setFocus();
+    StopWhenBusy user(*w);
+    pressKey(Qt::Key_Down);
+    EXPECT_TRUE(user.stopped());
+    EXPECT_EQ(w->TableBox->currentText(), QStringLiteral("r"));
+    EXPECT_FALSE(w->Table->active());
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_TRUE(answers_->messages[0].contains(postgres() ? QStringLiteral("canceling statement")
+                                                          : QStringLiteral("database is locked")))
+        << answers_->messages[0].toStdString();
+    EXPECT_FALSE(w->BusyShown());
+
+    // Once the other connection lets go, the window opens the table as usual.
+    execOther(QStringLiteral("ROLLBACK"));
+    pressKey(Qt::Key_Up);
+    pressKey(Qt::Key_Down);
+    ASSERT_TRUE(w->Table->active()) << answers_->messages.join(u'|').toStdString();
+    EXPECT_EQ(w->Table->recordCount(), 2);
+    if (postgres()) { // its serial column, found by the lookup that waited
+        EXPECT_EQ(w->Table->fieldByName(QStringLiteral("id")).dataType(), da::ftAutoInc);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableCommandsTest,
