@@ -326,6 +326,25 @@ void Database::setConnected(bool on) {
         QSqlDatabase::removeDatabase(d_->connectionName);
         throw Error(QStringLiteral("No SQL driver for alias %1").arg(d_->aliasName));
     }
+    if (d_->kind == DatabaseKind::PostgreSQL) {
+        // Inside a long call the server is asked first on a watched
+        // handshake of its own (a second one on loopback costs a few
+        // milliseconds): Qt's connect would wait blind.
+        QList<QPair<QByteArray, QByteArray>> params{{"host", db.hostName().toUtf8()},
+                                                    {"dbname", db.databaseName().toUtf8()},
+                                                    {"user", db.userName().toUtf8()}};
+        if (db.port() >= 0)
+            params.append({"port", QByteArray::number(db.port())});
+        const detail::ServerAnswer answer = detail::awaitPostgresServer(params, connectTimeout);
+        if (answer != detail::ServerAnswer::Answered) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d_->connectionName);
+            throw Error(answer == detail::ServerAnswer::Stopped
+                            ? QStringLiteral("Connecting to %1 was stopped").arg(d_->aliasName)
+                            : detail::postgresConnectFailure(d_->aliasName, connectTimeout,
+                                                             QStringLiteral("timeout expired")));
+        }
+    }
     bool ok = db.open();
     QString password;
     // The driver's own sources first (libpq's password file, the data

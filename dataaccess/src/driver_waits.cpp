@@ -12,6 +12,7 @@
 #include <optional>
 #include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace velmoor::da::detail {
 
@@ -94,6 +95,49 @@ void awaitPostgres(PGconn *conn) {
             return; // the same
         call->pump();
     }
+}
+
+ServerAnswer awaitPostgresServer(const QList<QPair<QByteArray, QByteArray>> &params,
+                                 int timeoutSeconds) {
+    LongCall *call = LongCall::current();
+    if (!call || LongCall::pumping())
+        return ServerAnswer::Answered;
+    std::vector<const char *> keywords, values;
+    for (const auto &[keyword, value] : params) {
+        keywords.push_back(keyword.constData());
+        values.push_back(value.constData());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn *conn = PQconnectStartParams(keywords.data(), values.data(), 0);
+    if (!conn)
+        return ServerAnswer::Answered; // no memory: the driver's connect says so
+    // libpq's connect_timeout holds only for its blocking connect: the
+    // non-blocking one keeps the time itself.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    ServerAnswer answer = ServerAnswer::Answered;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && state != PGRES_POLLING_OK &&
+           state != PGRES_POLLING_FAILED) {
+        if (call->cancelled()) {
+            answer = ServerAnswer::Stopped;
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            answer = ServerAnswer::TimedOut;
+            break;
+        }
+        pollfd socket{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (socket.fd < 0)
+            break;
+        const int ready = poll(&socket, 1, kSocketWaitMs);
+        if (ready != 0) // ready, or an error that the next step reports
+            state = PQconnectPoll(conn);
+        call->pump();
+    }
+    PQfinish(conn);
+    return answer;
 }
 
 void awaitOdbc(void *statement, const std::function<void()> &work) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -19,6 +23,24 @@ void watchSqlite(sqlite3 *handle);
 // pump meanwhile and sending its cancel to the server. Without a long call
 // it returns at once and PQgetResult blocks as it always did.
 void awaitPostgres(PGconn *conn);
+
+// What a watched handshake with a PostgreSQL server came to.
+enum class ServerAnswer {
+    Answered, // the handshake ended, either way: the driver's own connect follows
+    Stopped,  // the long call was cancelled
+    TimedOut, // the server said nothing for the whole timeout
+};
+
+// Qt's driver connects in one blocking call, which a server that accepts
+// and then never answers holds until the timeout. So inside a long call a
+// connection of its own first goes through the handshake with libpq's
+// non-blocking calls, the pump running in between, and is let go again:
+// Stop ends the wait, and a server found answering is then connected to by
+// the driver (which reports a refusal or a wanted password in its own
+// words). The parameters are libpq's keywords and values. Without a long
+// call it answers Answered at once.
+ServerAnswer awaitPostgresServer(const QList<QPair<QByteArray, QByteArray>> &params,
+                                 int timeoutSeconds);
 
 // Runs work, which waits on the ODBC statement (an SQLHSTMT: executing it,
 // fetching its rows), so that the open long call watches it. ODBC has no

@@ -4,6 +4,7 @@
 #include "both_databases.h"
 
 #include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
@@ -228,6 +229,42 @@ TEST(PostgresTimeout, AServerThatNeverAnswersFailsAfterTheTimeout) {
     EXPECT_TRUE(message.contains(QStringLiteral("2 seconds (CONNECT TIMEOUT)")))
         << message.toStdString();
     EXPECT_FALSE(Session::defaultSession().findDatabase(QStringLiteral("Stuck"))->connected());
+}
+
+// Inside a long call the handshake is watched: the pump runs while the
+// server keeps quiet, Stop ends the wait, and the timeout still holds.
+TEST(PostgresTimeout, AWatchedConnectToAServerThatNeverAnswersStopsOrTimesOut) {
+    SilentListener server;
+    AliasFolder aliases;
+    const struct {
+        const char *name;
+        int timeout;
+        bool stop; // the pump cancels the call after a few runs
+        QString message;
+    } cases[] = {
+        {"stopped", 600, true, QStringLiteral("Connecting to Stuck was stopped")},
+        {"timed out", 1, false,
+         QStringLiteral("did not answer within 1 seconds (CONNECT TIMEOUT)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        aliases.write(QStringLiteral("[Stuck]\nTYPE=POSTGRESQL\nSERVER NAME=127.0.0.1\nPORT=%1\n"
+                                     "DATABASE NAME=books\nUSER NAME=me\nCONNECT TIMEOUT=%2\n")
+                          .arg(server.port())
+                          .arg(c.timeout));
+        int pumps = 0;
+        const QString message = errorOf([&] {
+            LongCall call([&](LongCall &self) {
+                if (++pumps == 3 && c.stop)
+                    self.cancel();
+            });
+            Session::defaultSession().openDatabase(QStringLiteral("Stuck"));
+        });
+        EXPECT_TRUE(message.contains(c.message)) << message.toStdString();
+        EXPECT_GE(pumps, 3);
+        EXPECT_FALSE(Session::defaultSession().findDatabase(QStringLiteral("Stuck"))->connected());
+        Session::defaultSession().closeAll();
+    }
 }
 
 // Tables and schemas whose names hold a dot or a quote are listed in a form
