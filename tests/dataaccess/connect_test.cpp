@@ -15,11 +15,6 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace velmoor::da::test {
 namespace {
 
@@ -189,33 +184,6 @@ TEST(PostgresEntries, ABadEntryIsNamedWithItsText) {
         Session::defaultSession().closeAll();
     }
 }
-
-// A loopback port whose connections the kernel accepts and nobody ever
-// reads: a server that hangs after accepting.
-class SilentListener {
-public:
-    SilentListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
-            ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) != 0)
-            ADD_FAILURE() << "no loopback listener";
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 TEST(PostgresTimeout, AServerThatNeverAnswersFailsAfterTheTimeout) {
     SilentListener server;

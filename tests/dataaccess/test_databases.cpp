@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace velmoor::da::test {
 
 AliasFolder::AliasFolder() {
@@ -282,6 +287,24 @@ void TestDatabase::execOther(const QString &sql) {
     q.setDatabaseName(QStringLiteral("other"));
     q.setSqlText(sql);
     q.execSql();
+}
+
+SilentListener::SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        ADD_FAILURE() << "no loopback listener";
+    port_ = ntohs(address.sin_port);
+}
+
+SilentListener::~SilentListener() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 } // namespace velmoor::da::test

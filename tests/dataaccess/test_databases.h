@@ -62,6 +62,21 @@ QString postgresServer();
 // Runs statements on the server's "postgres" database as superuser.
 void postgresAdmin(const QStringList &statements);
 
+// A loopback port whose connections the kernel accepts and nobody ever
+// reads: a server that hangs after accepting.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // Holds a server-wide advisory lock while it lives, so that tests in
 // parallel processes that share a server object (a role) take turns.
 class PostgresLock {

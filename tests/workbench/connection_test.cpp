@@ -271,9 +271,9 @@ QByteArray emptyDbaseTable() {
 }
 
 // Connecting to a folder of many tables (more than any machine reads in a
-// moment) is a long call: the window paints, the busy bar shows after a
-// moment, and Stop ends the connect, leaving the window unconnected with the
-// reason in a message.
+// moment), or to a server that accepts and then never answers, is a long
+// call: the window paints, the busy bar shows after a moment, and Stop ends
+// the connect, leaving the window unconnected with the reason in a message.
 TEST_F(ConnectionTest, StopEndsALongConnect) {
     QDir(dir_.path()).mkdir(QStringLiteral("many"));
     const QByteArray table = emptyDbaseTable();
@@ -282,19 +282,29 @@ TEST_F(ConnectionTest, StopEndsALongConnect) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(table);
     }
-    writeAliases(QStringLiteral("[Many]\nTYPE=STANDARD\nPATH=%1\n").arg(dir_.filePath("many")));
+    const da::test::SilentListener server;
+    writeAliases(QStringLiteral("[Many]\nTYPE=STANDARD\nPATH=%1\n"
+                                "[Silent]\nTYPE=POSTGRESQL\nSERVER NAME=127.0.0.1\nPORT=%2\n"
+                                "DATABASE NAME=books\nUSER NAME=me\nCONNECT TIMEOUT=600\n")
+                     .arg(dir_.filePath("many"))
+                     .arg(server.port()));
     auto w = makeWindow();
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    StopWhenBusy user(*w);
-    w->ConnectBtnClick();
-    EXPECT_TRUE(user.stopped());
-    EXPECT_FALSE(w->Connected());
-    EXPECT_EQ(w->TableBox->count(), 0);
-    ASSERT_EQ(answers_->messages.size(), 1);
-    EXPECT_TRUE(answers_->messages[0].contains(QStringLiteral("was stopped")))
-        << answers_->messages[0].toStdString();
-    EXPECT_FALSE(w->BusyShown());
+    for (const QString &alias : {QStringLiteral("Many"), QStringLiteral("Silent")}) {
+        SCOPED_TRACE(alias.toStdString());
+        answers_->messages.clear();
+        w->DBBox->setCurrentIndex(w->DBBox->findText(alias));
+        StopWhenBusy user(*w);
+        w->ConnectBtnClick();
+        EXPECT_TRUE(user.stopped());
+        EXPECT_FALSE(w->Connected());
+        EXPECT_EQ(w->TableBox->count(), 0);
+        ASSERT_EQ(answers_->messages.size(), 1);
+        EXPECT_TRUE(answers_->messages[0].contains(QStringLiteral("was stopped")))
+            << answers_->messages[0].toStdString();
+        EXPECT_FALSE(w->BusyShown());
+    }
 }
 
 TEST_F(PostgresConnectionTest, ConnectsToThePostgresTestServer) {
