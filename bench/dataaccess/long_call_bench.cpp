@@ -1,12 +1,16 @@
 // What watching a statement costs: opening a small table and reading its
 // first 100 rows inside a long call (the path the window takes, where Stop
-// can cancel) against the same without one, in the same iteration.
+// can cancel) against the same without one, in the same iteration; and a
+// PostgreSQL connect inside a long call (a watched handshake of its own
+// first) against one without.
 #include "bench_data.h"
 #include "bench_reads.h"
 #include "bench_support.h"
 
+#include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
+#include "velmoor/dataaccess/session.h"
 
 namespace velmoor::bench {
 
@@ -58,8 +62,28 @@ void BM_PostgresWatchedOpenFirst100Rows(benchmark::State &state) {
     watchedAgainstDirect(state, QStringLiteral("pgbig"), true);
 }
 
+void BM_PostgresWatchedConnect(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    auto &session = da::Session::defaultSession();
+    const auto connect = [&] {
+        session.openDatabase(QStringLiteral("pgbig"));
+        session.findDatabase(QStringLiteral("pgbig"))->close();
+    };
+    Comparison c;
+    for (auto _ : state)
+        c.both(
+            [&] {
+                LongCall call([](LongCall &) {});
+                connect();
+            },
+            connect);
+    c.report(state, 1);
+}
+
 } // namespace
 
+BENCHMARK(BM_PostgresWatchedConnect)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_SqliteWatchedOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(2000);
 BENCHMARK(BM_PostgresWatchedOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(500);
 
