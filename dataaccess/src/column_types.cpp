@@ -11,6 +11,8 @@ namespace velmoor::da::detail {
 namespace {
 
 int declaredLength(const QString &declared) {
+    if (!declared.contains(u'(')) // most types; spares the expression at every open
+        return 0;
     static const QRegularExpression length(QStringLiteral(R"(\(\s*(\d+))"));
     const auto m = length.match(declared);
     return m.hasMatch() ? m.captured(1).toInt() : 0;

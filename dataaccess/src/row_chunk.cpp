@@ -16,7 +16,7 @@ void RowChunk::appendRow(const Row &row) {
     for (int i = 0; i < columns_; ++i) {
         const Cell &c = row.cell(i);
         if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText)
-            addBytes(row.chunk_->bytes_.constData() + c.offset, c.length, c.kind);
+            addBytes(row.chunk_->bytes_.data() + c.offset, c.length, c.kind);
         else
             cells_.push_back(c);
     }
@@ -36,7 +36,7 @@ uint64_t Row::digest() const {
         const Cell &c = cell(i);
         h = qHashMulti(h, int(c.kind));
         if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText)
-            h = qHashBits(chunk_->bytes_.constData() + c.offset, c.length, h);
+            h = qHashBits(chunk_->bytes_.data() + c.offset, c.length, h);
         else if (c.kind != Cell::Null)
             h = qHashMulti(h, c.integer); // a real's bits share the room
     }
@@ -51,7 +51,7 @@ QVariant Row::value(int column) const {
     const Cell &c = cell(column);
     // Only byte cells have an offset; the number's room means nothing as one.
     const bool bytes = c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText;
-    const char *data = bytes ? chunk_->bytes_.constData() + c.offset : nullptr;
+    const char *data = bytes ? chunk_->bytes_.data() + c.offset : nullptr;
     switch (c.kind) {
     case Cell::Null:
         return {};
@@ -79,7 +79,7 @@ QString Row::text(int column, FieldType type) const {
     const Cell &c = cell(column);
     // Only byte cells have an offset; the number's room means nothing as one.
     const bool bytes = c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText;
-    const char *data = bytes ? chunk_->bytes_.constData() + c.offset : nullptr;
+    const char *data = bytes ? chunk_->bytes_.data() + c.offset : nullptr;
     switch (c.kind) {
     case Cell::Null:
         return {};
@@ -110,7 +110,7 @@ namespace velmoor::da::detail {
 bool Row::textMatches(int column, FieldType type, const QByteArray &utf8, bool prefix) const {
     const Cell &c = cell(column);
     if (c.kind == Cell::Text || c.kind == Cell::NumberText) {
-        const QByteArrayView bytes(chunk_->bytes_.constData() + c.offset, c.length);
+        const QByteArrayView bytes(chunk_->bytes_.data() + c.offset, c.length);
         return prefix ? bytes.startsWith(utf8) : bytes == utf8;
     }
     const QString text = this->text(column, type);
@@ -135,7 +135,7 @@ QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
         break;
     case Cell::NumberText:
     case Cell::Text:
-        return QByteArrayView(chunk_->bytes_.constData() + c.offset, c.length);
+        return QByteArrayView(chunk_->bytes_.data() + c.offset, c.length);
     default:
         break;
     }

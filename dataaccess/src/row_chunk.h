@@ -88,27 +88,28 @@ public:
     void addBytes(const char *data, qsizetype size, Cell::Kind kind) {
         Cell &c = cells_.emplace_back();
         c.kind = kind;
-        c.offset = bytes_.size();
+        c.offset = qint64(bytes_.size());
         c.length = uint32_t(size);
-        bytes_.append(data, size);
+        // A vector's append is inlined; QByteArray's goes through insert().
+        bytes_.insert(bytes_.end(), data, data + size);
     }
     // Drops the records after the first n (a source that read one too many).
     void truncate(int n);
     void clear() {
         rows_.clear();
         cells_.clear();
-        bytes_.clear();
+        std::vector<char>().swap(bytes_); // let go of the values, as a new chunk holds none
     }
     // Appends a copy of a record of another chunk with the same columns.
     void appendRow(const Row &row);
     // Room for the values of the records to come, so that filling the
     // buffer does not copy it again and again as it grows.
-    void reserveBytes(qint64 n) { bytes_.reserve(n); }
-    qint64 valueBytes() const { return bytes_.size(); }
+    void reserveBytes(qint64 n) { bytes_.reserve(size_t(n)); }
+    qint64 valueBytes() const { return qint64(bytes_.size()); }
     // Bytes held: the cells and the values' buffer.
     qint64 bytes() const {
         return qint64(cells_.capacity() * sizeof(Cell) + rows_.capacity() * sizeof(Row)) +
-               bytes_.capacity();
+               qint64(bytes_.capacity());
     }
 
 private:
@@ -116,7 +117,7 @@ private:
     int columns_;
     std::vector<Row> rows_;
     std::vector<Cell> cells_;
-    QByteArray bytes_;
+    std::vector<char> bytes_;
 };
 
 } // namespace velmoor::da::detail

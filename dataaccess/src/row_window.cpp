@@ -195,13 +195,14 @@ void RowWindow::fillGap(int index) {
         if (end_ >= 0 && start >= end_)
             return;
         int max = bound - start;
-        // A fresh start reads a screenful first, then twice as much each
-        // time up to the block's end: opening a table or jumping reads
-        // little more than it shows, a walk soon reads whole blocks.
+        // A fresh start reads a screenful first, the next screenful when
+        // the cursor or the view moves on, then twice as much each time up
+        // to the block's end: opening a table, jumping or paging down once
+        // reads little more than it shows, a walk soon reads whole blocks.
         if (fresh_)
             readNext_ = kFirstRows;
         max = std::min(max, std::max(readNext_, index - start + 1));
-        readNext_ = std::min(2 * readNext_, kBlock);
+        readNext_ = fresh_ ? kFirstRows : std::min(2 * readNext_, kBlock);
         fresh_ = false;
         auto rows = std::make_unique<RowChunk>(feed_->columns(), max);
         if (valueBytesPerRow_ > 0)

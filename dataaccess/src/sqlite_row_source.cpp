@@ -81,30 +81,32 @@ public:
                 fail();
             chunk.beginRow();
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt_, i)) {
+                // Each sqlite3_column_* call takes the connection's mutex;
+                // the value taken once is read without it. Only this thread
+                // uses the connection, so nothing changes the value meanwhile.
+                sqlite3_value *value = sqlite3_column_value(stmt_, i);
+                switch (sqlite3_value_type(value)) {
                 case SQLITE_INTEGER:
-                    chunk.addInteger(sqlite3_column_int64(stmt_, i));
+                    chunk.addInteger(sqlite3_value_int64(value));
                     break;
                 case SQLITE_FLOAT: {
                     // SQLite's own rendering (%!.15g), cheaper than formatting it again.
-                    const auto *data =
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::NumberText);
+                    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                    chunk.addBytes(data, sqlite3_value_bytes(value), Cell::NumberText);
                     break;
                 }
                 case SQLITE_NULL:
                     chunk.addNull();
                     break;
                 case SQLITE_BLOB: {
-                    const void *data = sqlite3_column_blob(stmt_, i);
-                    chunk.addBytes(static_cast<const char *>(data), sqlite3_column_bytes(stmt_, i),
+                    const void *data = sqlite3_value_blob(value);
+                    chunk.addBytes(static_cast<const char *>(data), sqlite3_value_bytes(value),
                                    Cell::Blob);
                     break;
                 }
                 default: {
-                    const auto *data =
-                        reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i));
-                    chunk.addBytes(data, sqlite3_column_bytes(stmt_, i), Cell::Text);
+                    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
+                    chunk.addBytes(data, sqlite3_value_bytes(value), Cell::Text);
                     break;
                 }
                 }

@@ -138,7 +138,8 @@ FieldType sqliteFieldType(const QString &declaredType, bool autoIncrement) {
     if (t.isEmpty())
         return ftUnknown;
     static const QRegularExpression sized(QStringLiteral(R"(^([A-Z ]+?)\s*\(\s*\d+)"));
-    const auto m = sized.match(t);
+    // Most types have no length: the expression runs only where one may be.
+    const auto m = t.contains(u'(') ? sized.match(t) : QRegularExpressionMatch();
     const bool hasLength = m.hasMatch();
     const QString base = hasLength ? m.captured(1).trimmed() : t;
     if (base == QStringLiteral("CHAR") || base == QStringLiteral("CHARACTER") ||
