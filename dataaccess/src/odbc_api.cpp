@@ -32,6 +32,20 @@ QString odbcMessage(SQLSMALLINT handleType, SQLHANDLE handle, QString *states) {
                               : messages.join(u'\n');
 }
 
+bool odbcCharIsUtf8(SQLHDBC dbc) {
+#ifdef Q_OS_WIN
+    (void)dbc;
+    return false;
+#else
+    char name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoA(dbc, SQL_DRIVER_NAME, name, sizeof name, &length)))
+        return false;
+    // The library's name: sqlite3odbc.so, libsqlite3odbc-0.9998.so.
+    return QByteArray(name).toLower().contains("sqlite3odbc");
+#endif
+}
+
 void appendUtf8(const char16_t *data, qsizetype units, QByteArray &out) {
     const qsizetype start = out.size();
     out.resize(start + units * 3);

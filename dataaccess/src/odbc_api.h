@@ -25,6 +25,12 @@ inline const SQLWCHAR *odbcText(const QString &text) {
 // text read from the driver goes into a row without a QString in between.
 void appendUtf8(const char16_t *data, qsizetype units, QByteArray &out);
 
+// Whether the connection's driver hands text as SQL_C_CHAR in UTF-8, byte
+// for byte as the database stores it: SQLite's driver does so outside
+// Windows (where it converts to the ANSI code page). Such text is taken as
+// it is, rather than converted to UTF-16 by the driver and back by us.
+bool odbcCharIsUtf8(SQLHDBC dbc);
+
 // A value for a connection string: braced when it holds a character the
 // string's syntax would read (';', braces, '=', outer blanks), with a
 // closing brace doubled inside.

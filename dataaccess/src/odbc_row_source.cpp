@@ -14,10 +14,11 @@ namespace {
 
 // How a column's values are taken from the driver, chosen once from its
 // SQL type: numbers as numbers, text as UTF-16 (the one encoding every
-// Unicode driver gives the same way), the rest as the driver writes it.
-enum class Fetch { Integer, Bit, NumberText, Ascii, Wide, Binary };
+// Unicode driver gives the same way) or as UTF-8 where the driver is known
+// to keep it, the rest as the driver writes it.
+enum class Fetch { Integer, Bit, NumberText, Ascii, Wide, Utf8, Binary };
 
-Fetch fetchFor(SQLSMALLINT type) {
+Fetch fetchFor(SQLSMALLINT type, bool utf8) {
     switch (type) {
     case SQL_TINYINT:
     case SQL_SMALLINT:
@@ -45,7 +46,7 @@ Fetch fetchFor(SQLSMALLINT type) {
     case SQL_LONGVARBINARY:
         return Fetch::Binary;
     default:
-        return Fetch::Wide;
+        return utf8 ? Fetch::Utf8 : Fetch::Wide;
     }
 }
 
@@ -65,7 +66,7 @@ public:
             // Not a query: it ran all the same, then there is nothing to browse.
             if (columns == 0)
                 throw Error(QString::fromLatin1(kNoCursorMessage));
-            describe(columns);
+            describe(columns, odbcCharIsUtf8(dbc));
             bound_ = block_.bind(dbc_, stmt_, boundColumns());
         } catch (...) {
             // No destructor runs when a constructor throws.
@@ -212,7 +213,7 @@ private:
         }
     }
 
-    void describe(SQLSMALLINT count) {
+    void describe(SQLSMALLINT count, bool utf8) {
         for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
             std::vector<SQLWCHAR> name(256);
             SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
@@ -236,7 +237,7 @@ private:
                 column.type == ftVarBytes)
                 column.size = int(std::min<SQLULEN>(size, 1 << 30));
             columns_.push_back(column);
-            fetch_.push_back(fetchFor(type));
+            fetch_.push_back(fetchFor(type, utf8));
             sizes_.push_back(size);
         }
     }
@@ -304,10 +305,13 @@ private:
             OdbcBlock::Column c;
             c.cType = cTypeFor(fetch_[i]);
             const SQLLEN units = SQLLEN(std::clamp<SQLULEN>(sizes_[i], 32, kBoundUnits)) + 1;
-            c.width = c.cType == SQL_C_SBIGINT ? SQLLEN(sizeof(SQLBIGINT))
-                      : c.cType == SQL_C_BIT   ? 1
-                      : c.cType == SQL_C_WCHAR ? units * 2
-                                               : units;
+            // A character takes up to three bytes of UTF-8 (four for two
+            // UTF-16 units).
+            c.width = c.cType == SQL_C_SBIGINT   ? SQLLEN(sizeof(SQLBIGINT))
+                      : c.cType == SQL_C_BIT     ? 1
+                      : c.cType == SQL_C_WCHAR   ? units * 2
+                      : fetch_[i] == Fetch::Utf8 ? units * 3
+                                                 : units;
             bound.push_back(c);
         }
         return bound;
