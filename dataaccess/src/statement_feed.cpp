@@ -13,7 +13,11 @@ namespace velmoor::da::detail {
 
 namespace {
 
-constexpr qint64 kFirstLimit = 64;
+// The first link holds the first two screenfuls: a view that scrolls at
+// all asks for the second one at once, and a second statement for it costs
+// a round trip (and, where a driver reads a statement with values whole, a
+// whole link read at once).
+constexpr qint64 kFirstLimit = 128;
 constexpr qint64 kLargestLimit = 65536;
 
 QString placeholder(bool postgres, qsizetype number) {
