@@ -80,6 +80,24 @@ void BM_PostgresWalkAllRows(benchmark::State &state) {
     walkAll(state, QStringLiteral("pgbig"), raw, Text::QString);
 }
 
+// The walk above times fieldText() against libpq alone, which makes no
+// QString: this one gives libpq the QStrings too, so that the ratio shows
+// what the layer adds over the same work.
+void BM_PostgresWalkAllRowsQStringBaseline(benchmark::State &state) {
+    if (benchData().pgConnInfo.isEmpty())
+        return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
+    RawPostgres raw(benchData().pgConnInfo);
+    Comparison c;
+    layerRead(QStringLiteral("pgbig"), 1);
+    for (auto _ : state)
+        c.both(
+            [&] {
+                benchmark::DoNotOptimize(layerRead(QStringLiteral("pgbig"), -1, Text::QString));
+            },
+            [&] { benchmark::DoNotOptimize(raw.readRowsAsQString(-1)); });
+    c.report(state, kRows);
+}
+
 void BM_PostgresWalkAllRowsUtf8(benchmark::State &state) {
     if (benchData().pgConnInfo.isEmpty())
         return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
@@ -95,6 +113,7 @@ BENCHMARK(BM_SqliteWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(BM_PostgresOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PostgresNoKeyOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_PostgresWalkAllRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostgresWalkAllRowsQStringBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PostgresWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace velmoor::bench

@@ -40,6 +40,9 @@ public:
     explicit RawPostgres(const QString &connInfo);
     ~RawPostgres();
     Scan readRows(int64_t limit, const char *table = "big");
+    // The same walk making each field's QString, as fieldText() must: the
+    // baseline for the layer's QString walk that does the same work.
+    Scan readRowsAsQString(int64_t limit, const char *table = "big");
     Scan locate(int column, const QByteArray &prefix);
     int64_t count();
 

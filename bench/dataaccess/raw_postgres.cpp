@@ -47,6 +47,17 @@ Scan RawPostgres::readRows(int64_t limit, const char *table) {
     });
 }
 
+Scan RawPostgres::readRowsAsQString(int64_t limit, const char *table) {
+    const QByteArray sql = QByteArrayLiteral("SELECT * FROM ") + table;
+    return stream(sql.constData(), [limit](PGresult *r, Scan &scan) {
+        const int columns = PQnfields(r);
+        for (int i = 0; i < columns; ++i)
+            scan.bytes += QString::fromUtf8(PQgetvalue(r, 0, i), PQgetlength(r, 0, i)).size();
+        ++scan.rows;
+        return limit < 0 || scan.rows < limit;
+    });
+}
+
 Scan RawPostgres::locate(int column, const QByteArray &prefix) {
     return stream("SELECT * FROM big", [&](PGresult *r, Scan &scan) {
         if (std::strncmp(PQgetvalue(r, 0, column), prefix.constData(), size_t(prefix.size())) ==
