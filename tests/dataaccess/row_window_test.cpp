@@ -195,6 +195,30 @@ TEST(RowWindow, EmptyResultHasNoRecordAndKnowsItsCount) {
     EXPECT_EQ(window.rowsRead(), 0);
 }
 
+TEST(RowWindow, AFreshStartReadsAScreenfulThenTheNextOneThenDoubles) {
+    // Records delivered once the walk from a fresh start has reached the
+    // record: a screenful, the next screenful, then twice as much each time.
+    const int screen = RowWindow::kFirstRows;
+    const std::vector<std::pair<int, qint64>> reached = {
+        {0, screen},
+        {screen - 1, screen},
+        {screen, 2 * screen},
+        {2 * screen - 1, 2 * screen},
+        {2 * screen, 4 * screen},
+        {4 * screen, 4 * screen + RowWindow::kBlock},
+    };
+    for (bool keyed : {true, false}) {
+        auto owned = std::make_unique<FakeFeed>(10000, keyed);
+        FakeFeed &feed = *owned;
+        RowWindow window(std::move(owned));
+        for (const auto &[row, delivered] : reached) {
+            ASSERT_EQ(window.row(row)->value(0).toInt(), row);
+            EXPECT_EQ(feed.delivered, delivered) << "row " << row << (keyed ? " keyed" : "");
+        }
+        EXPECT_EQ(feed.starts, 1);
+    }
+}
+
 TEST(RowWindow, KnownKeysMakeAFarJumpOneSeek) {
     auto owned = std::make_unique<FakeFeed>(100000, true);
     FakeFeed &feed = *owned;
