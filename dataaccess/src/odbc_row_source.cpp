@@ -346,7 +346,7 @@ private:
 
     void addText(RowChunk &chunk, Fetch how, const char *data, qsizetype length) {
         if (how == Fetch::Wide) {
-            utf8_.clear();
+            utf8_.resize(0); // keeps its room: clear() would free it for every value
             appendUtf8(reinterpret_cast<const char16_t *>(data), length / 2, utf8_);
             chunk.addBytes(utf8_.constData(), utf8_.size(), Cell::Text);
             return;
