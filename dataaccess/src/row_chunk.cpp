@@ -1,6 +1,10 @@
 #include "row_chunk.h"
 
+#include "sqlite_real_text.h"
+
 #include <QHashFunctions>
+
+#include <charconv>
 
 namespace velmoor::da::detail {
 
@@ -60,6 +64,7 @@ QVariant Row::value(int column) const {
     case Cell::Boolean:
         return QVariant(c.integer != 0);
     case Cell::Real:
+    case Cell::SqliteReal:
         return QVariant(c.real);
     case Cell::NumberText: {
         const QByteArray number = QByteArray::fromRawData(data, c.length);
@@ -91,6 +96,10 @@ QString Row::text(int column, FieldType type) const {
         return c.integer ? QStringLiteral("True") : QStringLiteral("False");
     case Cell::Real:
         return QString::number(c.real, 'g', 15);
+    case Cell::SqliteReal: {
+        char text[kSqliteRealTextSize];
+        return QString::fromLatin1(text, sqliteRealText(c.real, text));
+    }
     case Cell::NumberText:
         // Digits, sign, point and exponent only: no UTF-8 decoding needed.
         return QString::fromLatin1(data, c.length);
@@ -122,17 +131,32 @@ bool Row::textMatches(int column, FieldType type, const QByteArray &utf8, bool p
 
 namespace velmoor::da::detail {
 
+namespace {
+
+// Writes a number's text into buffer's own room, kept from value to value:
+// the export asks for millions of them.
+template <typename Write> QByteArrayView intoBuffer(QByteArray &buffer, Write write) {
+    if (buffer.size() < kSqliteRealTextSize)
+        buffer.resize(kSqliteRealTextSize);
+    char *to = buffer.data();
+    return QByteArrayView(to, write(to, to + kSqliteRealTextSize) - to);
+}
+
+} // namespace
+
 QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
     const Cell &c = cell(column);
     switch (c.kind) {
     case Cell::Null:
         return {};
     case Cell::Integer:
-        if (type != ftBoolean) {
-            buffer.setNum(c.integer);
-            return buffer;
-        }
+        if (type != ftBoolean)
+            return intoBuffer(
+                buffer, [&](char *to, char *end) { return std::to_chars(to, end, c.integer).ptr; });
         break;
+    case Cell::SqliteReal:
+        return intoBuffer(buffer,
+                          [&](char *to, char *) { return to + sqliteRealText(c.real, to); });
     case Cell::NumberText:
     case Cell::Text:
         return QByteArrayView(chunk_->bytes_.data() + c.offset, c.length);

@@ -17,7 +17,9 @@ namespace velmoor::da::detail {
 struct Cell {
     // NumberText: a number kept as the database wrote it; its value is
     // parsed only when asked for, its text never has to be made again.
-    enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob };
+    // SqliteReal: a REAL whose text is SQLite's rendering of it, made only
+    // when asked for (most records are never shown as text).
+    enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob, SqliteReal };
     Kind kind = Null;
     uint32_t length = 0; // of the bytes: a single value stays far below 4 GB
     // Bytes live at `offset` in the chunk's buffer, which may pass 4 GB in
@@ -80,9 +82,9 @@ public:
         c.kind = kind;
         c.integer = v;
     }
-    void addReal(double v) {
+    void addReal(double v, Cell::Kind kind = Cell::Real) {
         Cell &c = cells_.emplace_back();
-        c.kind = Cell::Real;
+        c.kind = kind;
         c.real = v;
     }
     void addBytes(const char *data, qsizetype size, Cell::Kind kind) {

@@ -89,12 +89,11 @@ public:
                 case SQLITE_INTEGER:
                     chunk.addInteger(sqlite3_value_int64(value));
                     break;
-                case SQLITE_FLOAT: {
-                    // SQLite's own rendering (%!.15g), cheaper than formatting it again.
-                    const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(value));
-                    chunk.addBytes(data, sqlite3_value_bytes(value), Cell::NumberText);
+                case SQLITE_FLOAT:
+                    // Its text is SQLite's rendering, made when it is asked
+                    // for: asking SQLite for it costs more than the step.
+                    chunk.addReal(sqlite3_value_double(value), Cell::SqliteReal);
                     break;
-                }
                 case SQLITE_NULL:
                     chunk.addNull();
                     break;
