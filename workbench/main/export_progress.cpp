@@ -21,6 +21,10 @@ constexpr qint64 kEventsEveryMs = 50;
 // Records between two looks at the clock (reading it costs more than a
 // record's bookkeeping).
 constexpr qint64 kClockEvery = 32;
+// The shortest time between two paints of the status bar: painting it for
+// every pixel the bar grows would cost more than writing the records of a
+// fast export, and no eye tells 25 paints a second from more.
+constexpr qint64 kPaintEveryMs = 40;
 
 } // namespace
 
@@ -60,7 +64,10 @@ void ExportProgress::step() {
     if (grown) {
         drawn_ = pixels;
         bar_->setValue(int(std::min(value_, steps_)));
-        statusBar_->update();
+        if (!sincePaint_.isValid() || sincePaint_.hasExpired(kPaintEveryMs) || value_ >= steps_) {
+            statusBar_->update();
+            sincePaint_.start();
+        }
     }
     if (grown || (value_ % kClockEvery == 0 && sinceEvents_.hasExpired(kEventsEveryMs))) {
         QCoreApplication::processEvents();
