@@ -4,11 +4,13 @@
 //   1,000,000-row, 5-column table, against the sqlite3 shell
 //   (`sqlite3 -tabs db 'SELECT ...' > file`) and psql
 //   (`psql -At -F <TAB> -c 'SELECT ...' > file`) writing the same rows;
-//   ratio = baseline time / window time (at least 0.8 wanted), and the peak
-//   memory growth of the export;
+//   ratio = baseline time / window time (at least 1.0 wanted), cpu_ratio the
+//   same in processor time (the baseline's, the window process's), and the
+//   peak memory growth of the export;
 // - choosing that table on the Table page until the first screen of rows is
 //   painted, against the data-access layer's open + first 100 rows;
-//   ratio = window time / layer time (at most 3 wanted).
+//   ratio = window time / layer time (at most 3 wanted);
+// - the same against a plain QTableView over Qt's QSqlTableModel.
 // The tables are made at start by the databases themselves: in a temporary
 // SQLite file, and when VELMOOR_TEST_PG names a server, in a database of
 // their own there (dropped at the end).
@@ -25,17 +27,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -202,8 +208,31 @@ void resetPeak() {
         f.write("5");
 }
 
+// Processor time, so that a loaded machine's waits count on neither side:
+// this process's (all its threads), and that of the children waited for.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval &tv) {
+        return double(tv.tv_sec) + double(tv.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs the baseline program with its standard output in the file; seconds.
-double runBaseline(const QString &program, const QStringList &args, const QString &file) {
+double runBaseline(const QString &program, const QStringList &args, const QString &file,
+                   double &cpuSeconds) {
+    const double cpuBefore = childrenCpuSeconds();
+    struct CpuAfter {
+        double before;
+        double &total;
+        ~CpuAfter() { total += childrenCpuSeconds() - before; }
+    } cpuAfter{cpuBefore, cpuSeconds};
     QProcess p;
     p.setStandardOutputFile(file);
     QElapsedTimer t;
@@ -221,25 +250,27 @@ void exportBench(benchmark::State &state, const QString &alias, const QString &p
     const QString windowFile = data.folder->filePath(QStringLiteral("window.dat"));
     const QString baseFile = data.folder->filePath(QStringLiteral("baseline.dat"));
     dialogs->saveTo = windowFile;
-    double windowSeconds = 0, baseSeconds = 0, growthMb = 0;
+    double windowSeconds = 0, baseSeconds = 0, growthMb = 0, windowCpu = 0, baseCpu = 0;
     bool baselineFirst = true;
     for (auto _ : state) {
         // Which goes first alternates: neither always meets a cold cache.
         if (baselineFirst)
-            baseSeconds += runBaseline(program, args, baseFile);
+            baseSeconds += runBaseline(program, args, baseFile, baseCpu);
 
         w->Table->first();
         resetPeak();
         const qint64 before = statusKb("VmRSS:");
+        const double cpuBefore = processCpuSeconds();
         QElapsedTimer t;
         t.start();
         w->SaveDataBtnClick();
         const double seconds = double(t.nsecsElapsed()) / 1e9;
+        windowCpu += processCpuSeconds() - cpuBefore;
         windowSeconds += seconds;
         growthMb = std::max(growthMb, double(statusKb("VmHWM:") - before) / 1024.0);
 
         if (!baselineFirst)
-            baseSeconds += runBaseline(program, args, baseFile);
+            baseSeconds += runBaseline(program, args, baseFile, baseCpu);
         baselineFirst = !baselineFirst;
         state.SetIterationTime(seconds);
     }
@@ -249,6 +280,7 @@ void exportBench(benchmark::State &state, const QString &alias, const QString &p
     state.counters["window_MBps"] = mb * n / windowSeconds;
     state.counters["baseline_MBps"] = double(QFileInfo(baseFile).size()) / 1e6 * n / baseSeconds;
     state.counters["ratio"] = baseSeconds / windowSeconds;
+    state.counters["cpu_ratio"] = baseCpu / windowCpu;
     state.counters["peak_growth_MB"] = growthMb;
 }
 
@@ -318,6 +350,75 @@ void BM_OpenTablePostgres(benchmark::State &state) {
     openBench(state, QStringLiteral("pgbig"));
 }
 BENCHMARK(BM_OpenTablePostgres)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Choosing the table on the Table page until the grid's first screen is
+// painted, against what a Qt program does without the layer: a plain
+// QTableView of the same size, fonts and row height over Qt's own
+// QSqlTableModel of the same table, from select() until it has painted.
+// ratio = window time / Qt's time (at most 1.2 wanted).
+void firstScreenBench(benchmark::State &state, const QString &alias, QSqlDatabase qtDb) {
+    auto w = tableWindow(alias);
+    QTableView plain;
+    plain.resize(w->TableDBGrid->size());
+    plain.horizontalHeader()->setFont(w->TableDBGrid->horizontalHeader()->font());
+    plain.verticalHeader()->setDefaultSectionSize(
+        w->TableDBGrid->verticalHeader()->defaultSectionSize());
+    plain.show();
+    QCoreApplication::processEvents();
+
+    const auto qtOpen = [&] {
+        auto model = std::make_unique<QSqlTableModel>(nullptr, qtDb);
+        QElapsedTimer t;
+        t.start();
+        model->setTable(QStringLiteral("big"));
+        if (!model->select())
+            fail(model->lastError().text());
+        plain.setModel(model.get());
+        plain.repaint();
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        plain.setModel(nullptr);
+        return seconds;
+    };
+    double windowSeconds = 0, qtSeconds = 0;
+    bool qtFirst = true;
+    for (auto _ : state) {
+        // Which goes first alternates: neither always meets a cold cache.
+        if (qtFirst)
+            qtSeconds += qtOpen();
+        QElapsedTimer t;
+        t.start();
+        w->TableBoxChange();
+        w->TableDBGrid->repaint();
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        windowSeconds += seconds;
+        if (!qtFirst)
+            qtSeconds += qtOpen();
+        qtFirst = !qtFirst;
+        state.SetIterationTime(seconds);
+    }
+    const double n = double(state.iterations());
+    state.counters["window_ms"] = windowSeconds * 1000 / n;
+    state.counters["qt_ms"] = qtSeconds * 1000 / n;
+    state.counters["ratio"] = windowSeconds / qtSeconds;
+}
+
+void BM_FirstScreenSqlite(benchmark::State &state) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "qt-sqlite");
+    db.setDatabaseName(data.sqliteFile);
+    if (!db.open())
+        fail(db.lastError().text());
+    firstScreenBench(state, QStringLiteral("big"), db);
+}
+BENCHMARK(BM_FirstScreenSqlite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_FirstScreenPostgres(benchmark::State &state) {
+    if (data.pgDatabase.isEmpty()) {
+        state.SkipWithError("VELMOOR_TEST_PG is not set");
+        return;
+    }
+    firstScreenBench(state, QStringLiteral("pgbig"), postgres("qt-postgres", data.pgDatabase));
+}
+BENCHMARK(BM_FirstScreenPostgres)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 } // namespace
 
