@@ -311,6 +311,18 @@ QByteArrayView DataSet::fieldUtf8(int field, QByteArray &buffer) const {
     return r ? r->utf8(field, d_->fields[size_t(field)]->dataType(), buffer) : QByteArrayView();
 }
 
+void DataSet::fieldsUtf8(std::vector<QByteArrayView> &views,
+                         std::vector<QByteArray> &buffers) const {
+    const int fields = fieldCount();
+    views.assign(size_t(fields), QByteArrayView());
+    buffers.resize(size_t(fields));
+    const detail::Row *r = d_->active && d_->current >= 0 ? viewRow(d_->current) : nullptr;
+    if (!r)
+        return;
+    for (int i = 0; i < fields; ++i)
+        views[size_t(i)] = r->utf8(i, d_->fields[size_t(i)]->dataType(), buffers[size_t(i)]);
+}
+
 QVariant DataSet::valueAt(int row, int field) {
     if (!d_->active || field < 0 || field >= fieldCount())
         return {};

@@ -16,6 +16,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace velmoor::da {
 namespace {
@@ -121,7 +122,8 @@ TEST(SqliteRealText, RandomValuesAreSqlitesText) {
 }
 
 // The layer reads the number and writes its text only when asked: the
-// text, as UTF-8 and as a string, is the one SQLite casts it to.
+// text, as a string, as UTF-8 and among all the record's fields at once,
+// is the one SQLite casts it to.
 TEST(SqliteRealText, TableFieldsGiveSqlitesText) {
     auto db = test::makeSqlite();
     db->exec(QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY, n REAL, s TEXT)"));
@@ -133,11 +135,18 @@ TEST(SqliteRealText, TableFieldsGiveSqlitesText) {
     t.setTableName(QStringLiteral("t"));
     t.open();
     QByteArray buffer;
+    std::vector<QByteArrayView> fields;
+    std::vector<QByteArray> buffers;
     int records = 0;
     for (; !t.eof(); t.next(), ++records) {
         const QString expected = t.fieldText(2);
         EXPECT_EQ(t.fieldText(1), expected);
         EXPECT_EQ(t.fieldUtf8(1, buffer).toByteArray(), expected.toUtf8());
+        t.fieldsUtf8(fields, buffers);
+        ASSERT_EQ(fields.size(), 3u);
+        EXPECT_EQ(fields[0].toByteArray(), QByteArray::number(records + 1));
+        EXPECT_EQ(fields[1].toByteArray(), expected.toUtf8());
+        EXPECT_EQ(fields[2].toByteArray(), expected.toUtf8());
         EXPECT_EQ(t.fieldValue(1).typeId(), QMetaType::Double) << qPrintable(expected);
     }
     EXPECT_EQ(records, 8);

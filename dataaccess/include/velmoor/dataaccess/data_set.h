@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace velmoor::da {
 
@@ -70,6 +71,11 @@ public:
     // text: a view of the data set's own storage (or of buffer), valid until
     // the cursor moves or buffer changes. For the export loop.
     QByteArrayView fieldUtf8(int field, QByteArray &buffer) const;
+    // Every field of the current record at once, as fieldUtf8 gives each:
+    // a walk over millions of records looks the record up once rather than
+    // once per field. views[i] is field i's text, valid until the cursor
+    // moves or buffers change; buffers keeps one buffer per field.
+    void fieldsUtf8(std::vector<QByteArrayView> &views, std::vector<QByteArray> &buffers) const;
 
     // Random access for views: reads the chunk that holds the row when it is
     // not in memory. Invalid QVariant beyond the last record.
