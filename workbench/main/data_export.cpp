@@ -158,12 +158,17 @@ void TAppBuilder::SaveDataBtnClick() {
                 // The grid does not follow the cursor while it walks.
                 set.disableControls();
                 controlsOff = true;
-                QByteArray scratch;
+                std::vector<QByteArrayView> values;
+                std::vector<QByteArray> scratch;
                 // The event loop runs inside progress.step(): the data set is
                 // looked up again after every record.
                 while (!stillOpen(ds).eof()) {
                     if (StopFlag)
                         break; // at a record boundary; the cursor on the next one
+                    ds->fieldsUtf8(values, scratch);
+                    // Opened again with other fields meanwhile: not the same rows.
+                    if (values.size() != size_t(fields))
+                        throw da::Error(QStringLiteral("The data set changed during the export"));
                     for (int i = 0; i < fields; ++i) {
                         if (i > 0)
                             out.append('\t');
@@ -175,7 +180,7 @@ void TAppBuilder::SaveDataBtnClick() {
                             }
                         }
                         // NULL gives the empty text; TAB, CR and LF go unchanged.
-                        out.append(ds->fieldUtf8(i, scratch));
+                        out.append(values[size_t(i)]);
                     }
                     out.endLine();
                     ds->next();
