@@ -4,6 +4,7 @@
 
 #include <shapefil.h>
 
+#include <string>
 #include <vector>
 
 namespace velmoor::codepage {
@@ -29,6 +30,10 @@ enum class Kind {
     DateTime, // T: Julian day, then milliseconds since midnight
     VarText,  // V: text of up to its width, length in its last byte
     VarBytes, // Q: the same, bytes
+    // dBASE 7's binary fields (see level7Integer and the others)
+    Level7Integer,   // I and +: 32-bit integer
+    Level7Double,    // O: IEEE double
+    Level7Timestamp, // @: milliseconds as a double
 };
 
 struct Column {
@@ -54,6 +59,18 @@ struct Layout {
     int nullFlagsOffset = -1; // of the _NullFlags field in the record
     int nullFlagsWidth = 0;
 };
+
+// The iconv name of a dBASE language-driver byte (header byte 29); empty
+// for none we know, which then reads in the folder's or system code page.
+std::string codePageOfDriver(int driver);
+
+// The kind of a field's bytes by its type letter and width (the letters of
+// dBASE III to 5 and FoxPro); sets binaryMemo for memos of bytes.
+Kind kindOf(char native, int width, int decimals, bool &binaryMemo);
+
+// Two fields of one name: the later ones are told apart by a suffix, as
+// other readers of such files do ("ID", "ID_2").
+void distinctNames(std::vector<Column> &columns);
 
 // Opens a dBASE file and checks that it is whole (access as for DBFOpen);
 // nullptr with a message naming the file when it is missing or damaged.

@@ -1,7 +1,9 @@
 #include "dbase_vtab.h"
 
 #include "dbase_layout.h"
+#include "dbase_level7.h"
 #include "dbase_memo.h"
+#include "dbase_values.h"
 #include "dbase_writer.h"
 #include "local_code_pages.h"
 #include "local_vtab.h"
@@ -13,7 +15,6 @@
 
 #include <shapefil.h>
 
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -32,217 +33,6 @@ namespace {
 
 using namespace std::literals;
 
-// The iconv name of a dBASE language-driver byte; empty for none we know,
-// which then reads in the system code page.
-std::string codePageOfDriver(int driver) {
-    struct Entry {
-        int driver;
-        const char *name;
-    };
-    static constexpr Entry kDrivers[] = {
-        {0x01, "CP437"},        {0x02, "CP850"},
-        {0x03, "CP1252"},       {0x04, "MACINTOSH"},
-        {0x08, "CP865"},        {0x09, "CP437"},
-        {0x0A, "CP850"},        {0x0C, "CP850"},
-        {0x0B, "CP437"},        {0x0D, "CP437"},
-        {0x0E, "CP850"},        {0x0F, "CP437"},
-        {0x10, "CP850"},        {0x11, "CP437"},
-        {0x12, "CP850"},        {0x13, "CP932"},
-        {0x14, "CP850"},        {0x15, "CP437"},
-        {0x16, "CP850"},        {0x17, "CP865"},
-        {0x18, "CP437"},        {0x19, "CP437"},
-        {0x1A, "CP850"},        {0x1B, "CP437"},
-        {0x1C, "CP863"},        {0x1D, "CP850"},
-        {0x1F, "CP852"},        {0x22, "CP852"},
-        {0x23, "CP852"},        {0x24, "CP860"},
-        {0x25, "CP850"},        {0x26, "CP866"},
-        {0x37, "CP850"},        {0x40, "CP852"},
-        {0x4D, "CP936"},        {0x4E, "CP949"},
-        {0x4F, "CP950"},        {0x50, "CP874"},
-        {0x57, "CP1252"},       {0x58, "CP1252"},
-        {0x59, "CP1252"},       {0x64, "CP852"},
-        {0x65, "CP866"},        {0x66, "CP865"},
-        {0x67, "CP861"},        {0x68, "KAMENICKY"},
-        {0x69, "MAZOVIA"},      {0x6A, "CP737"},
-        {0x6B, "CP857"},        {0x6C, "CP863"},
-        {0x78, "CP950"},        {0x79, "CP949"},
-        {0x7A, "CP936"},        {0x7B, "CP932"},
-        {0x7C, "CP874"},        {0x7D, "CP1255"},
-        {0x7E, "CP1256"},       {0x86, "CP737"},
-        {0x87, "CP852"},        {0x88, "CP857"},
-        {0x96, "MAC-CYRILLIC"}, {0x97, "MACCENTRALEUROPE"},
-        {0x98, "MACGREEK"},     {0xC8, "CP1250"},
-        {0xC9, "CP1251"},       {0xCA, "CP1254"},
-        {0xCB, "CP1253"},       {0xCC, "CP1257"},
-    };
-    for (const Entry &e : kDrivers)
-        if (e.driver == driver)
-            return e.name;
-    return {};
-}
-
-// shapelib reports failures on stderr by default; ours are raised with the
-// file's name instead. Its calls do not all say that they failed: the
-// message is kept for the caller to look at.
-thread_local QString shapelibError;
-
-void keepError(const char *message) {
-    shapelibError = QString::fromLocal8Bit(message);
-}
-
-DBFHandle openDbf(const QString &path, const char *access) {
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = &keepError;
-    return DBFOpenLL(QFile::encodeName(path).constData(), access, &hooks);
-}
-
-} // namespace
-
-QString takeShapelibError() {
-    return std::exchange(shapelibError, QString());
-}
-
-// Opens the file and checks that it is whole; the message names the file.
-DBFHandle openChecked(const QString &path, QString &error, const char *access) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        error = QStringLiteral("Table does not exist: %1").arg(path);
-        return nullptr;
-    }
-    if (!info.isFile()) {
-        error = QStringLiteral("%1 is not a file").arg(path);
-        return nullptr;
-    }
-    DBFHandle dbf = openDbf(path, access);
-    if (!dbf) {
-        error = QStringLiteral("%1 is not a dBASE table, or its header is damaged").arg(path);
-        return nullptr;
-    }
-    // A header that promises more records than the file holds would read
-    // past the end: refuse it rather than show half a table. (The end-of-file
-    // byte after the last record is optional.)
-    const qint64 needed =
-        qint64(dbf->nHeaderLength) + qint64(dbf->nRecords) * qint64(dbf->nRecordLength);
-    if (dbf->nFields <= 0 || dbf->nRecordLength <= 1 || dbf->nRecords < 0 || info.size() < needed) {
-        DBFClose(dbf);
-        error = QStringLiteral("%1 is damaged: its header does not match its size").arg(path);
-        return nullptr;
-    }
-    return dbf;
-}
-
-namespace {
-
-// The kind of a field's bytes, by its type letter, its width and the file's
-// version byte (dBASE 5 and FoxPro use B for a memo of bytes, Visual
-// FoxPro for a double).
-Kind kindOf(char native, int width, int decimals, bool &binaryMemo) {
-    binaryMemo = false;
-    switch (native) {
-    case 'C':
-        return Kind::Text;
-    case 'N':
-        return decimals > 0 ? Kind::Real : Kind::Integer;
-    case 'F':
-        return Kind::Real;
-    case 'L':
-        return Kind::Logical;
-    case 'D':
-        return Kind::Date;
-    case 'M':
-        return Kind::Memo;
-    case 'I':
-        return width == 4 ? Kind::Int32 : Kind::Raw;
-    case 'Y':
-        return width == 8 ? Kind::Currency : Kind::Raw;
-    case 'T':
-        return width == 8 ? Kind::DateTime : Kind::Raw;
-    case 'V':
-        return Kind::VarText;
-    case 'Q':
-        return Kind::VarBytes;
-    case 'B':
-        if (width == 8)
-            return Kind::Double;
-        [[fallthrough]];
-    case 'W':
-    case 'G':
-    case 'P':
-        binaryMemo = true;
-        return Kind::Memo;
-    default:
-        return Kind::Raw;
-    }
-}
-
-} // namespace
-
-Layout layoutOf(DBFHandle dbf, const codepage::CodePage &cp) {
-    Layout layout;
-    const int n = DBFGetFieldCount(dbf);
-    layout.fieldCount = n;
-    int nextBit = 0;
-    for (int i = 0; i < n; ++i) {
-        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-        int width = 0, decimals = 0;
-        DBFGetFieldInfo(dbf, i, name, &width, &decimals);
-        const char native = DBFGetNativeFieldType(dbf, i);
-        // Byte 18 of a field's descriptor: Visual FoxPro's flags (system
-        // field 1, may be NULL 2, binary 4, autoincrement 8).
-        const auto flags = static_cast<unsigned char>(dbf->pszHeader[i * XBASE_FLDHDR_SZ + 18]);
-        // shapelib counts the deletion flag in the offsets.
-        if (native == '0') {
-            // _NullFlags: not a field, the bits of the fields before it.
-            layout.nullFlagsOffset = dbf->panFieldOffset[i];
-            layout.nullFlagsWidth = width;
-            continue;
-        }
-        Column c;
-        c.name = QString::fromStdString(cp.toUnicode(name)).trimmed();
-        if (c.name.isEmpty())
-            c.name = QStringLiteral("FIELD%1").arg(i + 1);
-        c.native = native;
-        c.width = width;
-        c.decimals = decimals;
-        c.offset = dbf->panFieldOffset[i];
-        c.field = i;
-        c.kind = kindOf(native, width, decimals, c.binaryMemo);
-        c.autoIncrement = c.kind == Kind::Int32 && (flags & 0x08);
-        // A V or Q field's length bit comes before its null bit.
-        if (c.kind == Kind::VarText || c.kind == Kind::VarBytes)
-            c.varBit = nextBit++;
-        if (flags & 0x02)
-            c.nullBit = nextBit++;
-        layout.columns.push_back(c);
-    }
-    // Two fields of one name: the later ones are told apart by a suffix,
-    // as other readers of such files do ("ID", "ID_2").
-    QSet<QString> used;
-    QSet<QString> original;
-    for (const Column &c : layout.columns)
-        original.insert(c.name.toLower());
-    for (Column &c : layout.columns) {
-        if (used.contains(c.name.toLower())) {
-            const QString base = c.name;
-            for (int k = 2; used.contains(c.name.toLower()) || original.contains(c.name.toLower());
-                 ++k)
-                c.name = base + QStringLiteral("_%1").arg(k);
-        }
-        used.insert(c.name.toLower());
-    }
-    // Bits past the field's width would read other bytes: they are none.
-    for (Column &c : layout.columns) {
-        if (c.nullBit >= layout.nullFlagsWidth * 8)
-            c.nullBit = -1;
-        if (c.varBit >= layout.nullFlagsWidth * 8)
-            c.varBit = -1;
-    }
-    return layout;
-}
-
-namespace {
-
 // The declared type gives the layer's field type: VARCHAR(n) ftString,
 // INTEGER ftInteger, BIGINT ftLargeint, FLOAT ftFloat, BOOLEAN ftBoolean,
 // DATE ftDate, TEXT ftMemo, BLOB ftBlob.
@@ -255,9 +45,11 @@ QString declaredType(const Column &c) {
         // Nine digits always fit a 32-bit integer; ten may not.
         return c.width > 9 ? QStringLiteral("BIGINT") : QStringLiteral("INTEGER");
     case Kind::Int32:
+    case Kind::Level7Integer:
         return c.autoIncrement ? QStringLiteral("AUTOINC") : QStringLiteral("INTEGER");
     case Kind::Real:
     case Kind::Double:
+    case Kind::Level7Double:
         return QStringLiteral("FLOAT");
     case Kind::Currency:
         return QStringLiteral("CURRENCY");
@@ -266,6 +58,7 @@ QString declaredType(const Column &c) {
     case Kind::Date:
         return QStringLiteral("DATE");
     case Kind::DateTime:
+    case Kind::Level7Timestamp:
         return QStringLiteral("DATETIME");
     case Kind::Memo:
         return c.binaryMemo ? QStringLiteral("BLOB") : QStringLiteral("TEXT");
@@ -277,34 +70,26 @@ QString declaredType(const Column &c) {
     return QStringLiteral("BLOB");
 }
 
-} // namespace
-
-bool sameLayout(DBFHandle dbf, const Layout &layout) {
-    if (DBFGetFieldCount(dbf) != layout.fieldCount)
-        return false;
-    for (const Column &c : layout.columns) {
-        int width = 0, decimals = 0;
-        DBFGetFieldInfo(dbf, c.field, nullptr, &width, &decimals);
-        if (DBFGetNativeFieldType(dbf, c.field) != c.native || width != c.width ||
-            decimals != c.decimals || dbf->panFieldOffset[c.field] != c.offset)
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
 // The changes of a transaction are made to a copy of the file (see
-// DbaseWriter).
+// DbaseWriter). dBASE 7 tables are read by a header reader of our own and
+// are not changed: shapelib, which the writer builds on, cannot open them.
 struct Table : LocalTable {
     Layout layout;
     std::unique_ptr<codepage::CodePage> codePage;
     bool hasMemo = false;
+    bool level7 = false;
+};
+
+// Where a file's records are, read from its header at each statement.
+struct RecordArea {
+    qint64 headerLength = 0;
+    int recordLength = 0;
+    int records = 0;
 };
 
 struct Cursor {
     sqlite3_vtab_cursor base{};
-    DBFHandle dbf = nullptr;
+    RecordArea area;
     // Records are read in blocks of many straight from the file: shapelib
     // seeks before every record, which costs a system call each.
     QFile file;
@@ -330,23 +115,36 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
     auto table = std::make_unique<Table>();
     if (!pathArgument(argc, argv, kDbaseModule, "dBASE", table->path, error))
         return SQLITE_ERROR;
-    table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
-        const Table &self = static_cast<const Table &>(t);
-        return std::make_unique<DbaseWriter>(self.path, self.layout, *self.codePage);
-    };
     QString message;
-    DBFHandle dbf = openChecked(table->path, message, "rb");
-    if (!dbf) {
+    // The language driver names the table's code page; a table without one
+    // was written in the folder alias's (LANGDRIVER) or the system's.
+    std::string cpName;
+    Level7Header header;
+    DBFHandle dbf = nullptr;
+    table->level7 = isLevel7File(table->path);
+    if (table->level7 ? !readLevel7Header(table->path, header, message)
+                      : !(dbf = openChecked(table->path, message, "rb"))) {
         *error = sqlite3_mprintf("%s", message.toUtf8().constData());
         return SQLITE_ERROR;
     }
-    // The language driver names the table's code page; a table without one
-    // was written in the folder alias's (LANGDRIVER) or the system's.
-    const std::string cpName = codePageOfDriver(dbf->iLanguageDriver);
+    cpName = table->level7 ? level7CodePage(header) : codePageOfDriver(dbf->iLanguageDriver);
     table->codePage = std::make_unique<codepage::CodePage>(
         cpName.empty() ? defaultCodePageFor(table->path) : cpName);
-    table->layout = layoutOf(dbf, *table->codePage);
-    DBFClose(dbf);
+    if (table->level7) {
+        table->layout = level7Layout(header, *table->codePage);
+        table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
+            return std::make_unique<RefusingWriter>(
+                QStringLiteral("%1 is a dBASE 7 table, which opens read-only; it was not changed")
+                    .arg(t.path));
+        };
+    } else {
+        table->layout = layoutOf(dbf, *table->codePage);
+        DBFClose(dbf);
+        table->makeWriter = [](const LocalTable &t) -> std::unique_ptr<LocalWriter> {
+            const Table &self = static_cast<const Table &>(t);
+            return std::make_unique<DbaseWriter>(self.path, self.layout, *self.codePage);
+        };
+    }
     for (const Column &c : table->layout.columns)
         table->hasMemo = table->hasMemo || c.kind == Kind::Memo;
     // A damaged memo file is reported at once, by name; a missing one
@@ -370,58 +168,65 @@ int disconnectTable(sqlite3_vtab *vtab) {
     return SQLITE_OK;
 }
 
+// Reads the table's header again, for a statement: where its records are
+// now, and whether its fields are still those the table was made with.
+bool readRecordArea(const Table &table, RecordArea &area, QString &error) {
+    bool same = false;
+    if (table.level7) {
+        Level7Header header;
+        if (!readLevel7Header(table.path, header, error))
+            return false;
+        same = sameLevel7Layout(header, table.layout);
+        area = {header.headerLength, header.recordLength, header.records};
+    } else {
+        DBFHandle dbf = openChecked(table.path, error, "rb");
+        if (!dbf)
+            return false;
+        same = sameLayout(dbf, table.layout);
+        area = {dbf->nHeaderLength, dbf->nRecordLength, DBFGetRecordCount(dbf)};
+        DBFClose(dbf);
+    }
+    if (!same)
+        error = QStringLiteral("The fields of %1 changed; open the table again").arg(table.path);
+    return same;
+}
+
 int openCursor(sqlite3_vtab *vtab, sqlite3_vtab_cursor **out) {
     Table *table = tableOf(vtab);
     // The file is opened per statement, so that an idle table holds nothing
     // open and other programs can write it meanwhile.
     QString message;
-    DBFHandle dbf = openChecked(table->path, message, "rb");
-    if (!dbf) {
-        setVtabError(vtab, message);
-        return SQLITE_ERROR;
-    }
-    if (!sameLayout(dbf, table->layout)) {
-        DBFClose(dbf);
-        setVtabError(
-            vtab,
-            QStringLiteral("The fields of %1 changed; open the table again").arg(table->path));
-        return SQLITE_ERROR;
-    }
     auto cursor = std::make_unique<Cursor>();
-    if (table->hasMemo && !cursor->memo.open(table->path, message) && !cursor->memo.isMissing()) {
-        DBFClose(dbf);
+    if (!readRecordArea(*table, cursor->area, message) ||
+        (table->hasMemo && !cursor->memo.open(table->path, message) && !cursor->memo.isMissing())) {
         setVtabError(vtab, message);
         return SQLITE_ERROR;
     }
     cursor->file.setFileName(table->path);
     if (!cursor->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        DBFClose(dbf);
         setVtabError(
             vtab,
             QStringLiteral("%1 cannot be read: %2").arg(table->path, cursor->file.errorString()));
         return SQLITE_ERROR;
     }
-    cursor->dbf = dbf;
     *out = &cursor.release()->base;
     return SQLITE_OK;
 }
 
 int closeCursor(sqlite3_vtab_cursor *cur) {
-    Cursor *cursor = cursorOf(cur);
-    DBFClose(cursor->dbf);
-    delete cursor;
+    delete cursorOf(cur);
     return SQLITE_OK;
 }
 
 // The bytes of a record (with its deletion flag), read with the records
 // after it up to `end` or a block's worth; null when the file is short.
 const char *recordAt(Cursor *cursor, int record) {
-    const int length = cursor->dbf->nRecordLength;
+    const int length = cursor->area.recordLength;
     if (record < cursor->blockFirst || record >= cursor->blockFirst + cursor->blockRecords) {
         constexpr int kBlockBytes = 256 * 1024;
         const int count = std::max(1, std::min(cursor->end - record, kBlockBytes / length));
         cursor->block.resize(qsizetype(count) * length);
-        const qint64 at = qint64(cursor->dbf->nHeaderLength) + qint64(record) * length;
+        const qint64 at = cursor->area.headerLength + qint64(record) * length;
         const qint64 got = cursor->file.seek(at)
                                ? cursor->file.read(cursor->block.data(), cursor->block.size())
                                : -1;
@@ -454,7 +259,7 @@ int settle(Cursor *cursor, sqlite3_vtab *vtab) {
 
 int filter(sqlite3_vtab_cursor *cur, int plan, const char *, int argc, sqlite3_value **argv) {
     Cursor *cursor = cursorOf(cur);
-    rowidRange(plan, argc, argv, DBFGetRecordCount(cursor->dbf), cursor->record, cursor->end);
+    rowidRange(plan, argc, argv, cursor->area.records, cursor->record, cursor->end);
     return settle(cursor, cur->pVtab);
 }
 
@@ -471,71 +276,6 @@ int atEnd(sqlite3_vtab_cursor *cur) {
 int rowid(sqlite3_vtab_cursor *cur, sqlite3_int64 *out) {
     *out = cursorOf(cur)->record + 1;
     return SQLITE_OK;
-}
-
-std::uint64_t littleEndian(const char *p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
-// Whether eight digits YYYYMMDD name a day of the calendar.
-bool validDay(std::string_view d) {
-    const auto number = [&](size_t from, size_t n) {
-        int v = 0;
-        for (size_t i = from; i < from + n; ++i)
-            v = v * 10 + (d[i] - '0');
-        return v;
-    };
-    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
-    if (year < 1 || month < 1 || month > 12 || day < 1)
-        return false;
-    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (day > kDays[month - 1])
-        return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month != 2 || day < 29 || leap;
-}
-
-// A Julian day and milliseconds since midnight as "YYYY-MM-DD HH:MM:SS"
-// (".zzz" when there are milliseconds), written to `out` (24 bytes); its
-// length, or 0 for a day that is none (0, or beyond year 9999) or a time
-// beyond the day. By integer arithmetic: the scan calls it for every
-// record, where QDate and QString cost more than the file's reading.
-int dateTimeText(std::int32_t day, std::int32_t ms, char *out) {
-    if (day < 1721426 || day > 5373484 || ms < 0 || ms >= 86400000) // 0001-01-01 to 9999-12-31
-        return 0;
-    // The Gregorian calendar's date of a Julian day (Richards' algorithm).
-    const std::int64_t a = std::int64_t(day) + 32044;
-    const std::int64_t b = (4 * a + 3) / 146097;
-    const std::int64_t c = a - 146097 * b / 4;
-    const std::int64_t d = (4 * c + 3) / 1461;
-    const std::int64_t e = c - 1461 * d / 4;
-    const std::int64_t m = (5 * e + 2) / 153;
-    const int dayOfMonth = int(e - (153 * m + 2) / 5 + 1);
-    const int month = int(m + 3 - 12 * (m / 10));
-    const int year = int(100 * b + d - 4800 + m / 10);
-    const auto put = [&](int at, int value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value /= 10)
-            out[at + i] = char('0' + value % 10);
-    };
-    put(0, year, 4);
-    out[4] = '-';
-    put(5, month, 2);
-    out[7] = '-';
-    put(8, dayOfMonth, 2);
-    out[10] = ' ';
-    put(11, ms / 3600000, 2);
-    out[13] = ':';
-    put(14, ms / 60000 % 60, 2);
-    out[16] = ':';
-    put(17, ms / 1000 % 60, 2);
-    if (ms % 1000 == 0)
-        return 19;
-    out[19] = '.';
-    put(20, ms % 1000, 3);
-    return 23;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -674,6 +414,30 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         const int n = dateTimeText(std::int32_t(littleEndian(bytes.data(), 4)),
                                    std::int32_t(littleEndian(bytes.data() + 4, 4)), text);
         if (n > 0)
+            sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
+        else
+            sqlite3_result_null(ctx);
+        break;
+    }
+    case Kind::Level7Integer: {
+        std::int32_t n = 0;
+        if (level7Integer(bytes.data(), n))
+            sqlite3_result_int64(ctx, n);
+        else
+            sqlite3_result_null(ctx);
+        break;
+    }
+    case Kind::Level7Double: {
+        double d = 0;
+        if (level7Double(bytes.data(), d))
+            sqlite3_result_double(ctx, d);
+        else
+            sqlite3_result_null(ctx);
+        break;
+    }
+    case Kind::Level7Timestamp: {
+        char text[24];
+        if (const int n = level7TimestampText(bytes.data(), text); n > 0)
             sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
         else
             sqlite3_result_null(ctx);

@@ -388,6 +388,9 @@ bool DbaseWriter::encode(const Column &c, sqlite3_value *value, char *tuple, boo
         return encodeMemo(c, value, field, error);
     case Kind::VarBytes:
     case Kind::Raw:
+    case Kind::Level7Integer: // dBASE 7 tables have a writer that refuses
+    case Kind::Level7Double:
+    case Kind::Level7Timestamp:
         // Fields of types we do not know take back only the bytes they
         // hold, or nothing in a new record; any other value is refused,
         // never dropped.

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <utility>
 
 namespace velmoor::codepage {
 class CodePage;
@@ -29,6 +30,25 @@ public:
     virtual bool append(sqlite3_value **values, qint64 &record, QString &error) = 0;
     virtual bool remove(qint64 record, QString &error) = 0;
     virtual bool commit(QString &error) = 0;
+};
+
+// The writer of a table that is read but never changed: every change is
+// refused with the reason given, and the file is left alone.
+class RefusingWriter : public LocalWriter {
+public:
+    explicit RefusingWriter(QString reason) : reason_(std::move(reason)) {}
+    bool start(QString &error) override { return refuse(error); }
+    bool update(qint64, sqlite3_value **, QString &error) override { return refuse(error); }
+    bool append(sqlite3_value **, qint64 &, QString &error) override { return refuse(error); }
+    bool remove(qint64, QString &error) override { return refuse(error); }
+    bool commit(QString &error) override { return refuse(error); }
+
+private:
+    bool refuse(QString &error) const {
+        error = reason_;
+        return false;
+    }
+    QString reason_;
 };
 
 // The text of `value` in the table's code page, for the field named `field`.

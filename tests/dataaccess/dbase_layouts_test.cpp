@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <functional>
+
 namespace velmoor::da::test {
 namespace {
 
@@ -25,23 +27,46 @@ struct RawField {
     unsigned char flags = 0; // Visual FoxPro: 2 may be NULL, 1 system field
 };
 
-// A table file: the 32-byte header (version, date, record count, lengths,
-// language driver at 29), 32 bytes per field, the terminator, then the
-// records (each with its deletion flag) and the end mark.
-QByteArray dbfBytes(unsigned char version, unsigned char driver,
-                    const std::vector<RawField> &fields, const QList<QByteArray> &records) {
-    int recordLength = 1;
+int recordLengthOf(const std::vector<RawField> &fields) {
+    int length = 1; // the deletion flag
     for (const RawField &f : fields)
-        recordLength += f.width;
-    const int headerLength = 32 + 32 * int(fields.size()) + 1;
-    QByteArray out(32, '\0');
+        length += f.width;
+    return length;
+}
+
+// What every level's header starts with, in `size` bytes: version, date
+// (1999-01-01), record count and lengths; `descriptor` bytes per field
+// follow.
+QByteArray headerStart(unsigned char version, int size, int descriptor,
+                       const std::vector<RawField> &fields, qsizetype records) {
+    QByteArray out(size, '\0');
     out[0] = char(version);
-    out[1] = 99; // 1999-01-01
+    out[1] = 99;
     out[2] = 1;
     out[3] = 1;
-    qToLittleEndian<quint32>(quint32(records.size()), out.data() + 4);
-    qToLittleEndian<quint16>(quint16(headerLength), out.data() + 8);
-    qToLittleEndian<quint16>(quint16(recordLength), out.data() + 10);
+    qToLittleEndian<quint32>(quint32(records), out.data() + 4);
+    qToLittleEndian<quint16>(quint16(size + descriptor * int(fields.size()) + 1), out.data() + 8);
+    qToLittleEndian<quint16>(quint16(recordLengthOf(fields)), out.data() + 10);
+    return out;
+}
+
+// The terminator of the descriptors, the records (each with its deletion
+// flag) and the end mark.
+void appendRecords(QByteArray &out, const std::vector<RawField> &fields,
+                   const QList<QByteArray> &records) {
+    out += '\r';
+    for (const QByteArray &r : records) {
+        EXPECT_EQ(r.size(), recordLengthOf(fields));
+        out += r;
+    }
+    out += '\x1A';
+}
+
+// A table file: the 32-byte header (language driver at 29) and 32 bytes
+// per field.
+QByteArray dbfBytes(unsigned char version, unsigned char driver,
+                    const std::vector<RawField> &fields, const QList<QByteArray> &records) {
+    QByteArray out = headerStart(version, 32, 32, fields, records.size());
     out[29] = char(driver);
     int offset = 1;
     for (const RawField &f : fields) {
@@ -55,12 +80,7 @@ QByteArray dbfBytes(unsigned char version, unsigned char driver,
         out += d;
         offset += f.width;
     }
-    out += '\r';
-    for (const QByteArray &r : records) {
-        EXPECT_EQ(r.size(), recordLength);
-        out += r;
-    }
-    out += '\x1A';
+    appendRecords(out, fields, records);
     return out;
 }
 
@@ -275,6 +295,162 @@ TEST_F(DbaseLayouts, AFolderAliasConnectsWithoutItsDamagedFiles) {
     EXPECT_TRUE(errorOf([] {
                     Session::defaultSession().openDatabase(QStringLiteral("shelf"));
                 }).contains(QStringLiteral("LANGDRIVER")));
+}
+
+// A dBASE 7 table: the language driver's name at 32, 4 reserved bytes,
+// then 48 bytes per field (a 32-byte name, the type at 32, width 33,
+// decimals 34).
+QByteArray level7Bytes(unsigned char version, const char *driverName,
+                       const std::vector<RawField> &fields, const QList<QByteArray> &records) {
+    QByteArray out = headerStart(version, 68, 48, fields, records.size());
+    std::memcpy(out.data() + 32, driverName, std::strlen(driverName));
+    for (const RawField &f : fields) {
+        QByteArray d(48, '\0');
+        std::memcpy(d.data(), f.name, std::strlen(f.name));
+        d[32] = f.type;
+        d[33] = char(f.width);
+        d[34] = char(f.decimals);
+        out += d;
+    }
+    appendRecords(out, fields, records);
+    return out;
+}
+
+// dBASE 7's own types keep their bytes in an order that sorts as the values
+// do (big-endian, sign bit flipped; a negative double all flipped); its
+// timestamp counts milliseconds from the day before 1 January of year 1 (as
+// files that dBASE wrote show), and zero bytes are an empty field. The text
+// is in the code page that the language driver's name gives. A dBASE 7
+// table opens read-only: a change is refused and the file stays as it was.
+TEST_F(DbaseLayouts, DbaseSevenFieldsReadByTheirOwnStorage) {
+    struct Case {
+        char type;
+        int width;
+        int decimals;
+        const char *driver;
+        QByteArray stored;
+        FieldType fieldType;
+        QVariant read; // null: NULL
+    };
+    const QByteArray zeros(8, '\0');
+    const Case cases[] = {
+        {'+', 4, 0, "DB437US0", QByteArray("\x80\0\0\x01", 4), ftAutoInc, 1},
+        {'I', 4, 0, "DB437US0", "\x7F\xFF\xFF\xFF", ftInteger, -1},
+        {'I', 4, 0, "DB437US0", "\x80\x4C\x4B\x40", ftInteger, 5000000},
+        {'I', 4, 0, "DB437US0", "\x7F\xB3\xB4\xC0", ftInteger, -5000000},
+        {'I', 4, 0, "DB437US0", QByteArray("\0\0\0\x01", 4), ftInteger, -2147483647},
+        {'I', 4, 0, "DB437US0", zeros.left(4), ftInteger, QVariant()},
+        {'O', 8, 0, "DB437US0", "\xC0\x45\xD3\x33\x33\x33\x33\x33", ftFloat, 43.65},
+        {'O', 8, 0, "DB437US0", QByteArray("\x3F\x97\x00\x51\xEB\x85\x1E\xB7", 8), ftFloat,
+         -199.99},
+        {'O', 8, 0, "DB437US0", QByteArray("\x80\0\0\0\0\0\0\0", 8), ftFloat, 0.0},
+        {'O', 8, 0, "DB437US0", zeros, ftFloat, QVariant()},
+        {'@', 8, 0, "DB437US0", QByteArray("\x42\xCC\x41\x8B\xA9\x9A\0\0", 8), ftDateTime,
+         QStringLiteral("1970-01-01 00:00:00")},
+        {'@', 8, 0, "DB437US0", QByteArray("\x42\xC9\xD1\x04\x5F\x8E\x64\0", 8), ftDateTime,
+         QStringLiteral("1800-01-01 01:01:01")},
+        {'@', 8, 0, "DB437US0", "\x42\xCC\xF9\xBD\xCA\xAA\x0D\x80", ftDateTime,
+         QStringLiteral("2020-02-20 20:20:20.123")},
+        {'@', 8, 0, "DB437US0", "\x42\xF1\xEF\xAE\x97\x30\xFF\xF0", ftDateTime,
+         QStringLiteral("9999-12-31 23:59:59.999")},
+        // Past year 9999, before year 1, negative: no time.
+        {'@', 8, 0, "DB437US0", QByteArray("\x42\xF1\xEF\xAE\x97\x31\0\0", 8), ftDateTime,
+         QVariant()},
+        {'@', 8, 0, "DB437US0", QByteArray("\x41\x00\0\0\0\0\0\0", 8), ftDateTime, QVariant()},
+        {'@', 8, 0, "DB437US0", QByteArray("\xC2\xCC\x41\x8B\xA9\x9A\0\0", 8), ftDateTime,
+         QVariant()},
+        {'@', 8, 0, "DB437US0", zeros, ftDateTime, QVariant()},
+        // The types of the earlier levels read as there.
+        {'N', 6, 2, "DB437US0", "  1.50", ftFloat, 1.5},
+        {'L', 1, 0, "DB437US0", "T", ftBoolean, 1},
+        {'D', 8, 0, "DB437US0", "20240229", ftDate, QStringLiteral("2024-02-29")},
+        {'C', 5, 0, "DB866RU0", "\xAA\xAE\xE2  ", ftString, QStringLiteral("кот")},
+        {'C', 5, 0, "DBWINUS0", "caf\xE9 ", ftString, QStringLiteral("café")},
+        // A width that is not the type's: its bytes.
+        {'I', 2, 0, "DB437US0", "ab", ftBlob, QByteArray("ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " " + c.stored.toHex().toStdString());
+        const QString path =
+            writeFile(QStringLiteral("seven.dbf"),
+                      level7Bytes(0x04, c.driver, {{"VALUE", c.type, c.width, c.decimals}},
+                                  {QByteArray("*") + QByteArray(c.width, 'x'), " " + c.stored}));
+        table.setTableName(path);
+        table.open();
+        ASSERT_EQ(table.fieldCount(), 1);
+        const Field &f = table.field(0);
+        EXPECT_EQ(f.dataType(), c.fieldType);
+        EXPECT_EQ(table.recNo(), 1); // the deleted record is passed over
+        ASSERT_EQ(f.isNull(), c.read.isNull());
+        if (c.read.typeId() == QMetaType::Double) {
+            EXPECT_DOUBLE_EQ(f.value().toDouble(), c.read.toDouble());
+        } else if (!c.read.isNull()) {
+            EXPECT_EQ(f.value().toString(), c.read.toString());
+        }
+
+        const QByteArray before = readFile(path);
+        const QString error = errorOf([&] { table.setFieldValue(0, 0, c.read); });
+        EXPECT_TRUE(error.contains(path + QStringLiteral(" is a dBASE 7 table")))
+            << error.toStdString();
+        EXPECT_EQ(readFile(path), before);
+        table.close();
+    }
+}
+
+// Memos of a dBASE 7 table are found by ten digits, in a .dbt of dBASE IV
+// blocks; appending, deleting and emptying are refused like edits.
+TEST_F(DbaseLayouts, DbaseSevenTablesReadTheirMemosAndRefuseEveryChange) {
+    const QString path =
+        writeFile(QStringLiteral("memo7.dbf"),
+                  level7Bytes(0x8C, "DBWINUS0", {{"ID", '+', 4}, {"NOTE", 'M', 10}},
+                              {QByteArray("\x20\x80\0\0\x01", 5) + "0000000001",
+                               QByteArray("\x20\x80\0\0\x02", 5) + "          "}));
+    QByteArray memo(512, '\0');
+    memo[20] = 0; // 512-byte blocks
+    memo[21] = 2;
+    memo += QByteArray("\xFF\xFF\x08\x00", 4);
+    memo += QByteArray("\x0E\0\0\0", 4); // 8 + 6 bytes
+    memo += "r\xE9sum\xE9";
+    writeFile(QStringLiteral("memo7.dbt"), memo);
+    table.setTableName(path);
+    table.open();
+    EXPECT_EQ(column(table, QStringLiteral("NOTE")),
+              (QStringList{QStringLiteral("résumé"), QString()}));
+    EXPECT_TRUE(table.fieldByName(QStringLiteral("NOTE")).isNull()); // after the walk: record 2
+
+    const QByteArray before = readFile(path);
+    for (const auto &change : std::vector<std::function<void()>>{
+             [&] {
+                 table.appendRecord({QVariant(), QStringLiteral("new")});
+             },
+             [&] {
+                 table.first();
+                 table.deleteRecord();
+             },
+             [&] {
+                 Query q;
+                 q.setSqlText(QStringLiteral("DELETE FROM \"%1\"").arg(path));
+                 q.execSql();
+             }}) {
+        const QString error = errorOf(change);
+        EXPECT_TRUE(error.contains(QStringLiteral("dBASE 7"))) << error.toStdString();
+        EXPECT_EQ(readFile(path), before);
+    }
+}
+
+// A dBASE 7 header that does not match its file is refused by name, as at
+// the other levels: fields wider than the record, records past the end.
+TEST_F(DbaseLayouts, ADamagedDbaseSevenHeaderIsRefused) {
+    QByteArray wide = level7Bytes(0x04, "DB437US0", {{"A", 'C', 4}}, {" abcd"});
+    wide[68 + 33] = char(9); // the field now runs past the record
+    QByteArray promised = level7Bytes(0x04, "DB437US0", {{"A", 'C', 4}}, {" abcd"});
+    promised[4] = char(3); // three records promised, one there
+    const QByteArray tiny = level7Bytes(0x04, "DB437US0", {{"A", 'C', 4}}, {}).left(40);
+    int i = 0;
+    for (const QByteArray &bytes : {wide, promised, tiny}) {
+        const QString path = writeFile(QStringLiteral("bad%1.dbf").arg(i++), bytes);
+        expectOpenFails(path, path + QStringLiteral(" is damaged"));
+    }
 }
 
 // A table whose memo file is gone opens with its memos NULL, and says why
