@@ -31,8 +31,6 @@ namespace velmoor::da::detail {
 
 namespace {
 
-using namespace std::literals;
-
 // The declared type gives the layer's field type: VARCHAR(n) ftString,
 // INTEGER ftInteger, BIGINT ftLargeint, FLOAT ftFloat, BOOLEAN ftBoolean,
 // DATE ftDate, TEXT ftMemo, BLOB ftBlob.
@@ -278,30 +276,69 @@ int rowid(sqlite3_vtab_cursor *cur, sqlite3_int64 *out) {
     return SQLITE_OK;
 }
 
+// Eight bytes at p as one number, in the machine's order (the tests below
+// look at every byte alike).
+std::uint64_t word(const char *p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+
+// A field without the padding at its end: blanks, or the NULs some writers
+// pad with. Blanks are passed eight at a time, then byte by byte:
+// find_last_not_of with a set of two called memchr for every byte, which
+// the scan paid for every blank of every field.
+std::string_view withoutPadding(std::string_view s) {
+    size_t n = s.size();
+    while (n >= 8 && word(s.data() + n - 8) == kBlanks)
+        n -= 8;
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
+    return s.substr(0, n);
+}
+
+// The same without the leading blanks too (numbers and dates).
 std::string_view trimmed(std::string_view s) {
-    const size_t from = s.find_first_not_of(' ');
-    if (from == std::string_view::npos)
-        return {};
-    const size_t to = s.find_last_not_of(" \0"sv);
-    return s.substr(from, to - from + 1);
+    s = withoutPadding(s);
+    size_t from = 0;
+    while (from < s.size() && s[from] == ' ')
+        ++from;
+    return s.substr(from);
 }
 
 void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &cp,
                 std::string_view bytes) {
-    bool ascii = true;
-    for (char ch : bytes)
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        // Never a null pointer: SQLite would make the empty text NULL.
-        sqlite3_result_text(ctx, bytes.empty() ? "" : bytes.data(), int(bytes.size()),
-                            SQLITE_TRANSIENT);
-        return;
+    // Whether any byte is 0x80 or above (not ASCII), or 0, eight bytes at a
+    // time: a byte b is 0 where (b - 1) & ~b has its high bit set.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    std::uint64_t high = 0;
+    std::uint64_t zero = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint64_t w = word(bytes.data() + i);
+        high |= w;
+        zero |= (w - kOnes) & ~w;
     }
-    cursor->text = cp.toUnicode(bytes);
-    sqlite3_result_text(ctx, cursor->text.data(), int(cursor->text.size()), SQLITE_TRANSIENT);
+    bool nul = (zero & kHighs) != 0;
+    for (; i < bytes.size(); ++i) {
+        high |= static_cast<unsigned char>(bytes[i]);
+        nul |= bytes[i] == '\0';
+    }
+    const bool ascii = (high & kHighs) == 0;
+    if (ascii)
+        cursor->text.assign(bytes);
+    else
+        cursor->text = cp.toUnicode(bytes);
+    // A text whose length SQLite measured itself is known to end in a NUL;
+    // one given with its length gets the NUL when the row is read, by
+    // growing SQLite's copy again (a reallocation per value). So the text
+    // goes NUL-terminated with its length left to SQLite, unless it holds
+    // a NUL of its own.
+    sqlite3_result_text(ctx, cursor->text.c_str(), nul ? int(cursor->text.size()) : -1,
+                        SQLITE_TRANSIENT);
 }
 
 int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
@@ -327,9 +364,7 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         // Fields are padded with blanks (some writers pad with NULs); the
         // padding is not part of the value, leading blanks are. A blank
         // field is the empty text: dBASE has no NULL for characters.
-        const size_t to = bytes.find_last_not_of(" \0"sv);
-        resultText(ctx, cursor, *table->codePage,
-                   to == std::string_view::npos ? std::string_view() : bytes.substr(0, to + 1));
+        resultText(ctx, cursor, *table->codePage, withoutPadding(bytes));
         break;
     }
     case Kind::Integer:
@@ -384,7 +419,8 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         // YYYYMMDD as SQLite's date text; anything that is no day of the
         // calendar ("NotAYear", month 13) is no value.
         const std::string_view d = trimmed(bytes);
-        if (d.size() == 8 && d.find_first_not_of("0123456789") == std::string_view::npos &&
+        if (d.size() == 8 &&
+            std::all_of(d.begin(), d.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
             validDay(d)) {
             char iso[10] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
             sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);

@@ -297,6 +297,44 @@ TEST_F(DbaseLayouts, AFolderAliasConnectsWithoutItsDamagedFiles) {
                 }).contains(QStringLiteral("LANGDRIVER")));
 }
 
+// Character fields lose the blanks or NULs that pad them at the end, and
+// nothing else: around the 8-byte steps the scan takes, with a NUL inside
+// the text, and with letters of the code page anywhere.
+TEST_F(DbaseLayouts, CharacterFieldsLoseOnlyTheirPadding) {
+    struct Case {
+        QByteArray stored; // padded with blanks to 20
+        QString read;
+    };
+    const Case cases[] = {
+        {"abc", QStringLiteral("abc")},
+        {QByteArray("abc\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20), QStringLiteral("abc")},
+        {QByteArray("abc \0 \0", 7), QStringLiteral("abc")},
+        {"  lead", QStringLiteral("  lead")},
+        {"", QString()},
+        {"12345678", QStringLiteral("12345678")},
+        {"1234567 ", QStringLiteral("1234567")},
+        {"123456789012", QStringLiteral("123456789012")},
+        {"12345678901234567890", QStringLiteral("12345678901234567890")},
+        {"1234567        x", QStringLiteral("1234567        x")},
+        {QByteArray("a\0b", 3), QString::fromLatin1("a\0b", 3)},
+        {QByteArray("12345678a\0b", 11), QString::fromLatin1("12345678a\0b", 11)},
+        {"12345678\xEA\xEE\xF2", QStringLiteral("12345678кот")},
+        {"\xEA\xEE\xF2 12345678", QStringLiteral("кот 12345678")},
+    };
+    QList<QByteArray> records;
+    for (const Case &c : cases)
+        records << " " + c.stored.leftJustified(20, ' ');
+    table.setTableName(
+        writeFile(QStringLiteral("text.dbf"), dbfBytes(0x03, 0xC9, {{"TITLE", 'C', 20}}, records)));
+    table.open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toHex().toStdString());
+        ASSERT_FALSE(table.eof());
+        EXPECT_EQ(table.field(0).value().toString(), c.read);
+        table.next();
+    }
+}
+
 // A dBASE 7 table: the language driver's name at 32, 4 reserved bytes,
 // then 48 bytes per field (a 32-byte name, the type at 32, width 33,
 // decimals 34).
