@@ -20,13 +20,6 @@ constexpr std::int64_t kMsPerDay = 86400000;
 
 } // namespace
 
-std::uint64_t littleEndian(const char *p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
 bool validDay(std::string_view d) {
     const auto number = [&](size_t from, size_t n) {
         int v = 0;

@@ -9,8 +9,14 @@ namespace velmoor::da::detail {
 // functions over a field's bytes, which the table scan calls for every
 // record (so no Qt types and no allocation).
 
-// The first `bytes` bytes at p as an unsigned little-endian number.
-std::uint64_t littleEndian(const char *p, int bytes);
+// The first `bytes` bytes at p as an unsigned little-endian number. Inline:
+// the scan calls it for every binary field of every record.
+inline std::uint64_t littleEndian(const char *p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
+}
 
 // Whether eight digits YYYYMMDD name a day of the calendar.
 bool validDay(std::string_view digits);

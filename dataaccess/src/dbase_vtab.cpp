@@ -341,6 +341,13 @@ void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &
                         SQLITE_TRANSIENT);
 }
 
+// A text the module wrote itself into `text`, which has room for one byte
+// more: NUL-terminated, for the reason given above.
+void resultOwnText(sqlite3_context *ctx, char *text, int n) {
+    text[n] = '\0';
+    sqlite3_result_text(ctx, text, -1, SQLITE_TRANSIENT);
+}
+
 int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
     // A column an UPDATE leaves alone gets no value: its bytes stay as
     // they are, where text read and written back might not.
@@ -422,8 +429,8 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         if (d.size() == 8 &&
             std::all_of(d.begin(), d.end(), [](char ch) { return ch >= '0' && ch <= '9'; }) &&
             validDay(d)) {
-            char iso[10] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
-            sqlite3_result_text(ctx, iso, 10, SQLITE_TRANSIENT);
+            char iso[11] = {d[0], d[1], d[2], d[3], '-', d[4], d[5], '-', d[6], d[7]};
+            resultOwnText(ctx, iso, 10);
         } else {
             sqlite3_result_null(ctx);
         }
@@ -450,7 +457,7 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         const int n = dateTimeText(std::int32_t(littleEndian(bytes.data(), 4)),
                                    std::int32_t(littleEndian(bytes.data() + 4, 4)), text);
         if (n > 0)
-            sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
+            resultOwnText(ctx, text, n);
         else
             sqlite3_result_null(ctx);
         break;
@@ -474,7 +481,7 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
     case Kind::Level7Timestamp: {
         char text[24];
         if (const int n = level7TimestampText(bytes.data(), text); n > 0)
-            sqlite3_result_text(ctx, text, n, SQLITE_TRANSIENT);
+            resultOwnText(ctx, text, n);
         else
             sqlite3_result_null(ctx);
         break;
