@@ -20,6 +20,32 @@ constexpr std::int64_t kMsPerDay = 86400000;
 
 } // namespace
 
+bool shortDecimal(const char *from, const char *to, double &out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = from < to && *from == '-';
+    std::int64_t m = 0;
+    int digits = 0;
+    int decimals = -1; // -1 until the point
+    for (const char *p = from + negative; p < to; ++p) {
+        if (*p == '.' && decimals < 0) {
+            decimals = 0;
+        } else if (*p >= '0' && *p <= '9' && digits < 15) {
+            m = m * 10 + (*p - '0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    const double magnitude = double(m) / kPowers[decimals < 0 ? 0 : decimals];
+    out = negative ? -magnitude : magnitude;
+    return true;
+}
+
 bool validDay(std::string_view d) {
     const auto number = [&](size_t from, size_t n) {
         int v = 0;

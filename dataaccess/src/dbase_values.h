@@ -18,6 +18,12 @@ inline std::uint64_t littleEndian(const char *p, int bytes) {
     return v;
 }
 
+// The value of [-]digits[.digits] with at most 15 digits in all, the double
+// std::from_chars reads (the quotient of the digits and a power of ten,
+// both exact, is the double nearest to the decimal), for a fraction of its
+// cost; false for any other form, which the caller leaves to from_chars.
+bool shortDecimal(const char *from, const char *to, double &out);
+
 // Whether eight digits YYYYMMDD name a day of the calendar.
 bool validDay(std::string_view digits);
 

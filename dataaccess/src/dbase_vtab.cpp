@@ -395,6 +395,10 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
             }
         }
         double d = 0;
+        if (shortDecimal(from, to, d)) {
+            sqlite3_result_double(ctx, d);
+            break;
+        }
         const auto r = std::from_chars(from, to, d);
         // A value the field cannot hold (not a number) is no value.
         if (r.ec == std::errc() && r.ptr == to)
