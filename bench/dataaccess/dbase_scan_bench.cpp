@@ -1,7 +1,10 @@
 // Scanning a 1,000,000-record dBASE file through SQL (SELECT * opened as a
 // query of a folder alias, every field's text taken) against shapelib's own
 // read loop over the same file; once for dBASE's character fields, once for
-// Visual FoxPro's binary ones (I, Y, B, T and V with its _NullFlags).
+// Visual FoxPro's binary ones (I, Y, B, T and V with its _NullFlags). The
+// baselines make each value's text as the layer does: shapelib's string
+// reader does that for character fields, but only copies the bytes of
+// binary ones, so the FoxPro baseline decodes them itself.
 #include "bench_data.h"
 #include "bench_support.h"
 
@@ -13,6 +16,8 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +75,13 @@ DBFHandle createTable(const QString &file, const DbfField *fields, size_t count)
         DBFAddNativeFieldType(h, fields[i].name, fields[i].type, fields[i].width,
                               fields[i].decimals);
     return h;
+}
+
+uint64_t littleEndian(const char *p, int bytes) {
+    uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(p[i]);
+    return v;
 }
 
 void putLittleEndian(char *at, uint64_t v, int bytes) {
@@ -175,23 +187,82 @@ int64_t shapelibScan(const QString &file) {
     return bytes;
 }
 
-void scanBoth(benchmark::State &state, const QString &file, const char *alias, const char *table) {
+// "YYYY-MM-DD HH:MM:SS" of a Julian day and milliseconds since midnight,
+// by integer arithmetic (Richards' algorithm), into `out`; its length.
+int dateTimeOf(int64_t day, int64_t ms, char *out) {
+    const int64_t a = day + 32044, b = (4 * a + 3) / 146097, c = a - 146097 * b / 4;
+    const int64_t d = (4 * c + 3) / 1461, e = c - 1461 * d / 4, m = (5 * e + 2) / 153;
+    const int64_t parts[] = {100 * b + d - 4800 + m / 10,
+                             m + 3 - 12 * (m / 10),
+                             e - (153 * m + 2) / 5 + 1,
+                             ms / 3600000,
+                             ms / 60000 % 60,
+                             ms / 1000 % 60};
+    static constexpr int kDigits[] = {4, 2, 2, 2, 2, 2};
+    static constexpr char kAfter[] = {'-', '-', ' ', ':', ':', '\0'};
+    int at = 0;
+    for (int i = 0; i < 6; ++i) {
+        int64_t v = parts[i];
+        for (int k = kDigits[i] - 1; k >= 0; --k, v /= 10)
+            out[at + k] = char('0' + v % 10);
+        at += kDigits[i];
+        if (kAfter[i])
+            out[at++] = kAfter[i];
+    }
+    return at;
+}
+
+// shapelib's read loop over the FoxPro file, each value made text: the
+// integer, the currency and the double as numbers, the time stamp as a
+// date and time, the variable text cut at its length.
+int64_t foxProScan(const QString &file) {
+    DBFHandle h = DBFOpen(QFile::encodeName(file).constData(), "rb");
+    int64_t bytes = 0;
+    const int records = DBFGetRecordCount(h);
+    char text[64];
+    const auto number = [&](auto v) {
+        return int64_t(std::to_chars(text, text + sizeof text, v).ptr - text);
+    };
+    for (int r = 0; r < records; ++r) {
+        const char *t = DBFReadTuple(h, r);
+        if (t[0] == '*')
+            continue;
+        const char *at = t + 1;
+        bytes += number(int32_t(uint32_t(littleEndian(at, 4))));
+        const int name = (at[68] & 1) ? static_cast<unsigned char>(at[4 + 39]) : 40;
+        std::memcpy(text, at + 4, size_t(std::min(name, 40)));
+        bytes += std::min(name, 40);
+        bytes += number(double(int64_t(littleEndian(at + 44, 8))) / 10000.0);
+        const uint64_t bits = littleEndian(at + 52, 8);
+        double rate = 0;
+        std::memcpy(&rate, &bits, 8);
+        bytes += number(rate);
+        bytes +=
+            dateTimeOf(int64_t(littleEndian(at + 60, 4)), int64_t(littleEndian(at + 64, 4)), text);
+    }
+    DBFClose(h);
+    return bytes;
+}
+
+template <typename Baseline>
+void scanBoth(benchmark::State &state, const char *alias, const char *table, Baseline baseline) {
     Comparison c;
     // The alias connected and the file in the page cache, as for shapelib.
     layerScan(alias, table);
-    for (auto _ : state) {
-        c.layer([&] { benchmark::DoNotOptimize(layerScan(alias, table)); });
-        c.baseline([&] { benchmark::DoNotOptimize(shapelibScan(file)); });
-    }
+    for (auto _ : state)
+        c.both([&] { benchmark::DoNotOptimize(layerScan(alias, table)); },
+               [&] { benchmark::DoNotOptimize(baseline()); });
     c.report(state, kRows);
 }
 
 void BM_DbaseScanAllRecords(benchmark::State &state) {
-    scanBoth(state, dbaseFile(), "dbf", "big.dbf");
+    const QString &file = dbaseFile();
+    scanBoth(state, "dbf", "big.dbf", [&] { return shapelibScan(file); });
 }
 
 void BM_FoxProScanAllRecords(benchmark::State &state) {
-    scanBoth(state, foxProFile(), "fox", "fox.dbf");
+    const QString &file = foxProFile();
+    scanBoth(state, "fox", "fox.dbf", [&] { return foxProScan(file); });
 }
 
 } // namespace
