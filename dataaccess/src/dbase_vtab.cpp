@@ -114,9 +114,6 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
     if (!pathArgument(argc, argv, kDbaseModule, "dBASE", table->path, error))
         return SQLITE_ERROR;
     QString message;
-    // The language driver names the table's code page; a table without one
-    // was written in the folder alias's (LANGDRIVER) or the system's.
-    std::string cpName;
     Level7Header header;
     DBFHandle dbf = nullptr;
     table->level7 = isLevel7File(table->path);
@@ -125,7 +122,10 @@ int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3
         *error = sqlite3_mprintf("%s", message.toUtf8().constData());
         return SQLITE_ERROR;
     }
-    cpName = table->level7 ? level7CodePage(header) : codePageOfDriver(dbf->iLanguageDriver);
+    // The language driver names the table's code page; a table without one
+    // was written in the folder alias's (LANGDRIVER) or the system's.
+    const std::string cpName =
+        table->level7 ? level7CodePage(header) : codePageOfDriver(dbf->iLanguageDriver);
     table->codePage = std::make_unique<codepage::CodePage>(
         cpName.empty() ? defaultCodePageFor(table->path) : cpName);
     if (table->level7) {
