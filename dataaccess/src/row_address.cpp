@@ -2,10 +2,10 @@
 
 #include "database_state.h"
 #include "driver_handles.h"
+#include "odbc_catalog.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
-#include <QSqlIndex>
 #include <QSqlQuery>
 
 #include <optional>
@@ -176,11 +176,12 @@ QString odbcUnquoted(const Database &db, const QString &relation) {
 // is read in whatever order the database gives.
 RecordIdentity odbcIdentity(Database &db, const QString &relation) {
     RecordIdentity id;
-    // The catalog call runs a statement of the driver's own.
+    // The catalog call runs a statement of its own on the connection.
     claimConnection(db, nullptr, false);
-    const QSqlIndex pk = db.connection().primaryIndex(odbcUnquoted(db, relation));
-    for (int i = 0; i < pk.count(); ++i)
-        id.key << db.quoteIdentifier(pk.fieldName(i));
+    const QStringList pk =
+        odbcPrimaryKey(odbcConnection(db.connection()), odbcUnquoted(db, relation));
+    for (const QString &c : pk)
+        id.key << db.quoteIdentifier(c);
     return id;
 }
 

@@ -1,14 +1,15 @@
 #include "velmoor/dataaccess/table.h"
 
 #include "database_state.h"
+#include "driver_handles.h"
 #include "local_tables.h"
+#include "odbc_catalog.h"
 #include "row_address.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/session.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace velmoor::da {
 
@@ -72,9 +73,7 @@ QStringList Table::definedFieldNames() const {
             {db.quoteTableName(tableName_)});
     } else if (db.kind() == DatabaseKind::ODBC) {
         detail::claimConnection(db, nullptr, false);
-        const QSqlRecord record = db.connection().record(tableName_);
-        for (int i = 0; i < record.count(); ++i)
-            names << record.fieldName(i);
+        names = detail::odbcColumnNames(detail::odbcConnection(db.connection()), tableName_);
     }
     if (names.isEmpty())
         throw Error(QStringLiteral("Table does not exist: %1").arg(tableName_));
