@@ -115,6 +115,10 @@ QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &val
 
 namespace {
 
+// The login timeout of the probe that watches an ODBC connect: far above
+// any server that answers, and what bounds a probe left behind by Stop.
+constexpr int kOdbcProbeLoginSeconds = 30;
+
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("velmoor-da-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
@@ -343,6 +347,23 @@ void Database::setConnected(bool on) {
                             ? QStringLiteral("Connecting to %1 was stopped").arg(d_->aliasName)
                             : detail::postgresConnectFailure(d_->aliasName, connectTimeout,
                                                              QStringLiteral("timeout expired")));
+        }
+    }
+    if (d_->kind == DatabaseKind::ODBC) {
+        // The driver's connect waits blind (psqlODBC on a server that
+        // accepts and never answers, for ever): inside a long call a probe
+        // of its own connects first, watched.
+        const detail::ServerAnswer answer = detail::awaitOdbcServer(
+            detail::connectionString(dsn, user, QString()), kOdbcProbeLoginSeconds);
+        if (answer != detail::ServerAnswer::Answered) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(d_->connectionName);
+            throw Error(answer == detail::ServerAnswer::Stopped
+                            ? QStringLiteral("Connecting to %1 was stopped").arg(d_->aliasName)
+                            : QStringLiteral("The ODBC data source of alias %1 did not answer "
+                                             "within %2 seconds")
+                                  .arg(d_->aliasName)
+                                  .arg(kOdbcProbeLoginSeconds));
         }
     }
     bool ok = db.open();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -41,6 +42,16 @@ enum class ServerAnswer {
 // call it answers Answered at once.
 ServerAnswer awaitPostgresServer(const QList<QPair<QByteArray, QByteArray>> &params,
                                  int timeoutSeconds);
+
+// The same for an ODBC data source, whose driver connects in one blocking
+// call that nothing can interrupt: inside a long call a probe connects on
+// a thread and handles of its own, with the login timeout given, while
+// this thread pumps. Stop ends the wait at once and leaves the probe to
+// end by itself (at the latest at its timeout), freeing its handles. A
+// probe that used up its timeout answers TimedOut. The connection string
+// holds no password (the probe would keep it after a stop). Without a long
+// call it answers Answered at once.
+ServerAnswer awaitOdbcServer(const QString &connectString, int loginTimeoutSeconds);
 
 // Runs work, which waits on the ODBC statement (an SQLHSTMT: executing it,
 // fetching its rows), so that the open long call watches it. ODBC has no

@@ -2,6 +2,7 @@
 
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/login_prompt.h"
+#include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/session.h"
 #include "velmoor/dataaccess/table.h"
 
@@ -157,6 +158,44 @@ TEST(OdbcLogin, WrongPasswordRefusedRightOneConnects) {
     for (const QString &line : session.aliasParams(QStringLiteral("pw")))
         EXPECT_FALSE(line.contains(secret));
     session.setLoginPrompt(nullptr);
+}
+
+// Inside a long call the driver's connect is watched: the pump runs while a
+// server keeps quiet after accepting, and Stop ends the wait; a data source
+// that answers connects as before.
+TEST(OdbcConnect, AWatchedConnectToAServerThatNeverAnswersStops) {
+    const QString postgres = OdbcSetup::instance().postgresDriver();
+    const QString sqlite = OdbcSetup::instance().sqliteDriver();
+    if (postgres.isEmpty() || sqlite.isEmpty())
+        GTEST_SKIP() << (postgres.isEmpty() ? kNoOdbcPostgres : kNoOdbcSqlite);
+    SilentListener server;
+    AliasFolder aliases;
+    OdbcSources sources;
+    const QString stuck = uniqueDataSourceName();
+    const QString local = uniqueDataSourceName();
+    sources.user(QStringLiteral("[%1]\nDriver=%2\nServername=127.0.0.1\nPort=%3\nDatabase=books\n"
+                                "Username=me\nSSLmode=disable\n\n[%4]\nDriver=%5\nDatabase=%6\n")
+                     .arg(stuck, postgres)
+                     .arg(server.port())
+                     .arg(local, sqlite, aliases.path(QStringLiteral("local.db"))));
+    aliases.write(QStringLiteral("[Stuck]\nTYPE=ODBC\nDSN=%1\n\n[Local]\nTYPE=ODBC\nDSN=%2\n")
+                      .arg(stuck, local));
+    Session &session = Session::defaultSession();
+    int pumps = 0;
+    const QString message = errorOf([&] {
+        LongCall call([&](LongCall &self) {
+            if (++pumps == 3)
+                self.cancel();
+        });
+        session.openDatabase(QStringLiteral("Stuck"));
+    });
+    EXPECT_EQ(message, QStringLiteral("Connecting to Stuck was stopped"));
+    EXPECT_GE(pumps, 3);
+    EXPECT_FALSE(session.findDatabase(QStringLiteral("Stuck"))->connected());
+
+    LongCall call([](LongCall &) {});
+    EXPECT_TRUE(session.openDatabase(QStringLiteral("Local")).connected());
+    session.closeAll();
 }
 
 } // namespace
