@@ -8,6 +8,10 @@
 #include "bench_reads.h"
 #include "bench_support.h"
 
+#include "velmoor/dataaccess/database.h"
+#include "velmoor/dataaccess/long_call.h"
+#include "velmoor/dataaccess/session.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,8 +117,30 @@ void BM_OdbcPostgresWalkAllRowsUtf8(benchmark::State &state) {
     compare(state, QStringLiteral("odbcpgbig"), QStringLiteral("pgbig"), -1);
 }
 
+// A psqlODBC connect inside a long call (a watched probe connects first)
+// against one without.
+void BM_OdbcPostgresWatchedConnect(benchmark::State &state) {
+    if (!odbcSources().postgres)
+        return state.SkipWithError("no PostgreSQL server, or psqlodbcw.so is not installed");
+    auto &session = da::Session::defaultSession();
+    const auto connect = [&] {
+        session.openDatabase(QStringLiteral("odbcpgbig"));
+        session.findDatabase(QStringLiteral("odbcpgbig"))->close();
+    };
+    Comparison c;
+    for (auto _ : state)
+        c.both(
+            [&] {
+                da::LongCall call([](da::LongCall &) {});
+                connect();
+            },
+            connect);
+    c.report(state, 1);
+}
+
 } // namespace
 
+BENCHMARK(BM_OdbcPostgresWatchedConnect)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(BM_OdbcSqliteOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_OdbcSqliteWalkAllRowsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OdbcPostgresOpenFirst100Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
