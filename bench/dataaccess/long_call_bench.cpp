@@ -3,14 +3,13 @@
 // can cancel) against the same without one, in the same iteration; and a
 // PostgreSQL connect inside a long call (a watched handshake of its own
 // first) against one without.
+#include "bench_connect.h"
 #include "bench_data.h"
 #include "bench_reads.h"
 #include "bench_support.h"
 
-#include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/query.h"
-#include "velmoor/dataaccess/session.h"
 
 namespace velmoor::bench {
 
@@ -65,20 +64,7 @@ void BM_PostgresWatchedOpenFirst100Rows(benchmark::State &state) {
 void BM_PostgresWatchedConnect(benchmark::State &state) {
     if (benchData().pgConnInfo.isEmpty())
         return state.SkipWithError("VELMOOR_TEST_PG is not set: no PostgreSQL server");
-    auto &session = da::Session::defaultSession();
-    const auto connect = [&] {
-        session.openDatabase(QStringLiteral("pgbig"));
-        session.findDatabase(QStringLiteral("pgbig"))->close();
-    };
-    Comparison c;
-    for (auto _ : state)
-        c.both(
-            [&] {
-                LongCall call([](LongCall &) {});
-                connect();
-            },
-            connect);
-    c.report(state, 1);
+    watchedAgainstPlainConnect(state, QStringLiteral("pgbig"));
 }
 
 } // namespace

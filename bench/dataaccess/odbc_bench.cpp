@@ -4,13 +4,10 @@
 // iteration; the ratio is ODBC's time over the native one's. SQLite through
 // libsqlite3odbc, and PostgreSQL through psqlodbc when VELMOOR_TEST_PG names
 // a server.
+#include "bench_connect.h"
 #include "bench_data.h"
 #include "bench_reads.h"
 #include "bench_support.h"
-
-#include "velmoor/dataaccess/database.h"
-#include "velmoor/dataaccess/long_call.h"
-#include "velmoor/dataaccess/session.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,20 +119,7 @@ void BM_OdbcPostgresWalkAllRowsUtf8(benchmark::State &state) {
 void BM_OdbcPostgresWatchedConnect(benchmark::State &state) {
     if (!odbcSources().postgres)
         return state.SkipWithError("no PostgreSQL server, or psqlodbcw.so is not installed");
-    auto &session = da::Session::defaultSession();
-    const auto connect = [&] {
-        session.openDatabase(QStringLiteral("odbcpgbig"));
-        session.findDatabase(QStringLiteral("odbcpgbig"))->close();
-    };
-    Comparison c;
-    for (auto _ : state)
-        c.both(
-            [&] {
-                da::LongCall call([](da::LongCall &) {});
-                connect();
-            },
-            connect);
-    c.report(state, 1);
+    watchedAgainstPlainConnect(state, QStringLiteral("odbcpgbig"));
 }
 
 } // namespace
