@@ -91,6 +91,19 @@ QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const 
     return parts.join(QStringLiteral(" AND "));
 }
 
+// Runs a record's UPDATE, INSERT or DELETE; the number of records it
+// changed. PostgreSQL's through libpq, where a long call watches the wait
+// for another session's lock on the row and Stop ends it (Qt's driver
+// waits blind); SQLite's waits are watched by its handlers anyway.
+qint64 writeRecord(Database &db, const QString &sql, const QVariantList &values) {
+    if (db.kind() == DatabaseKind::PostgreSQL) {
+        if (!db.connected())
+            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        return detail::writePostgres(db, sql, values);
+    }
+    return detail::runStatement(db, sql, values, true).numRowsAffected();
+}
+
 void requireEditable(const DataSet &ds, const detail::DataSetState &d) {
     if (!d.active)
         throw Error(QStringLiteral("Cannot perform this operation on a closed dataset"));
@@ -119,9 +132,8 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
                         placeholder(*d.db, 1) + QStringLiteral(" WHERE ") +
                         recordCondition(*this, d, *r, values);
     if (!d.spec.isTable) {
-        QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
         // Nothing matched: the record is gone, or another took its place.
-        if (q.numRowsAffected() == 0)
+        if (writeRecord(*d.db, sql, values) == 0)
             throw Error(QString::fromLatin1(kRecordChanged));
         // A query's record may now sort or filter differently: read again.
         d.rows->reset();
@@ -188,7 +200,7 @@ void DataSet::appendRecord(const QVariantList &values) {
                              : QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
                                    QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
                                    QStringLiteral(")");
-    detail::runStatement(*d.db, sql, bound, true);
+    writeRecord(*d.db, sql, bound);
     d.rows->reset();
     d.count = -1;
     emit dataChange(DataChange::RowsChanged);
@@ -205,9 +217,8 @@ void DataSet::deleteRecord() {
     QVariantList values;
     const QString sql = QStringLiteral("DELETE FROM ") + d.spec.editTable +
                         QStringLiteral(" WHERE ") + recordCondition(*this, d, *r, values);
-    QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
     // As for a change: never report a record deleted that was not.
-    if (q.numRowsAffected() == 0)
+    if (writeRecord(*d.db, sql, values) == 0)
         throw Error(QString::fromLatin1(kRecordChanged));
     d.rows->reset();
     d.count = -1;

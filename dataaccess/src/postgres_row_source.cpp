@@ -18,12 +18,10 @@ QString resultError(const PGresult *r, PGconn *conn) {
     return QString::fromUtf8(message).trimmed();
 }
 
-// Runs statements without values (the text may hold several) and waits
-// for each, where a long call can watch; the first error, or an empty
-// string, and the records the last one changed.
-QString runStatements(PGconn *conn, const QByteArray &sql, qint64 *affected = nullptr) {
-    if (!PQsendQuery(conn, sql.constData()))
-        return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+// Takes every result of what was sent, waiting for each where a long call
+// can watch; the first error, or an empty string, and the records the last
+// statement changed.
+QString takeResults(PGconn *conn, qint64 *affected) {
     QString error;
     for (;;) {
         awaitPostgres(conn);
@@ -39,6 +37,37 @@ QString runStatements(PGconn *conn, const QByteArray &sql, qint64 *affected = nu
         PQclear(r);
     }
     return error;
+}
+
+// Runs statements without values (the text may hold several).
+QString runStatements(PGconn *conn, const QByteArray &sql, qint64 *affected = nullptr) {
+    if (!PQsendQuery(conn, sql.constData()))
+        return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return takeResults(conn, affected);
+}
+
+// Sends one statement by the extended protocol, its values as parameters:
+// text that tries to end the statement and start another fails. Bytes go
+// as binary, everything else as its text.
+bool sendWithValues(PGconn *conn, const QString &sql, const QVariantList &values) {
+    std::vector<QByteArray> data;
+    std::vector<const char *> pointers;
+    std::vector<int> lengths, formats;
+    data.reserve(size_t(values.size()));
+    for (const QVariant &v : values) {
+        const bool binary = v.typeId() == QMetaType::QByteArray;
+        if (isNullValue(v))
+            data.emplace_back();
+        else if (v.typeId() == QMetaType::Bool)
+            data.push_back(v.toBool() ? "true" : "false");
+        else
+            data.push_back(binary ? v.toByteArray() : v.toString().toUtf8());
+        pointers.push_back(isNullValue(v) ? nullptr : data.back().constData());
+        lengths.push_back(int(data.back().size()));
+        formats.push_back(binary ? 1 : 0);
+    }
+    return PQsendQueryParams(conn, sql.toUtf8().constData(), int(values.size()), nullptr,
+                             pointers.data(), lengths.data(), formats.data(), 0) != 0;
 }
 
 class PostgresRows : public RowSource {
@@ -131,35 +160,11 @@ private:
     }
 
     void send(const QString &sql, const QVariantList &values, bool script) {
-        const QByteArray text = sql.toUtf8();
-        int ok;
-        if (script && values.isEmpty()) {
-            // The user's own script, as typed: the simple protocol runs
-            // every statement of it, as psql would (with values, the
-            // extended protocol takes one statement, as before).
-            ok = PQsendQuery(conn_, text.constData());
-        } else {
-            // The extended protocol takes exactly one statement: text that
-            // tries to end the layer's statement and start another fails.
-            std::vector<QByteArray> data;
-            std::vector<const char *> pointers;
-            std::vector<int> lengths, formats;
-            data.reserve(size_t(values.size()));
-            for (const QVariant &v : values) {
-                const bool binary = v.typeId() == QMetaType::QByteArray;
-                if (isNullValue(v))
-                    data.emplace_back();
-                else if (v.typeId() == QMetaType::Bool)
-                    data.push_back(v.toBool() ? "true" : "false");
-                else
-                    data.push_back(binary ? v.toByteArray() : v.toString().toUtf8());
-                pointers.push_back(isNullValue(v) ? nullptr : data.back().constData());
-                lengths.push_back(int(data.back().size()));
-                formats.push_back(binary ? 1 : 0);
-            }
-            ok = PQsendQueryParams(conn_, text.constData(), int(values.size()), nullptr,
-                                   pointers.data(), lengths.data(), formats.data(), 0);
-        }
+        // The user's own script, as typed: the simple protocol runs every
+        // statement of it, as psql would (with values, the extended
+        // protocol takes one statement, as before).
+        const bool ok = script && values.isEmpty() ? PQsendQuery(conn_, sql.toUtf8().constData())
+                                                   : sendWithValues(conn_, sql, values);
         if (!ok)
             throw Error(QString::fromUtf8(PQerrorMessage(conn_)).trimmed());
         PQsetSingleRowMode(conn_);
@@ -264,6 +269,20 @@ qint64 execPostgres(Database &db, const QString &sql) {
     // The text may hold several statements, as Qt runs it without values.
     qint64 affected = 0;
     const QString error = runStatements(conn, sql.toUtf8(), &affected);
+    if (!error.isEmpty())
+        throw Error(error);
+    return affected;
+}
+
+qint64 writePostgres(Database &db, const QString &sql, const QVariantList &values) {
+    claimConnection(db, nullptr, true);
+    PGconn *conn = postgresConnection(db.connection());
+    if (!conn)
+        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+    if (!sendWithValues(conn, sql, values))
+        throw Error(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+    qint64 affected = 0;
+    const QString error = takeResults(conn, &affected);
     if (!error.isEmpty())
         throw Error(error);
     return affected;

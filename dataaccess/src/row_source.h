@@ -95,6 +95,9 @@ void endPostgresRerun(Database &db, const QByteArray &closing);
 // number of records the last one changed. Raises Error with the server's
 // text.
 qint64 execPostgres(Database &db, const QString &sql);
+// One statement with its values as parameters (a record's UPDATE, INSERT or
+// DELETE), the same way; the number of records it changed.
+qint64 writePostgres(Database &db, const QString &sql, const QVariantList &values);
 // The same on a native handle of its own (the background counter's).
 std::unique_ptr<RowSource> openSqliteRows(sqlite3 *handle, const QString &sql,
                                           const QVariantList &values);
