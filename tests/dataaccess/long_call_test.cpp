@@ -109,6 +109,55 @@ TEST_P(LongCalls, StopEndsAWriteThatWaitsForAnotherConnectionsLock) {
     EXPECT_EQ(q.fieldText(0), QStringLiteral("10"));
 }
 
+// A record's change, insert and delete wait for another session that holds
+// the record (on SQLite the whole file); Stop ends each wait, nothing is
+// written, and the same write succeeds once the other session lets go.
+TEST_P(LongCalls, StopEndsARecordsPostThatWaitsForAnotherSessionsLock) {
+    makeNumbers(3);
+    const std::vector<std::pair<const char *, std::function<void(Query &)>>> posts = {
+        {"change", [](Query &q) { q.setFieldValue(0, 1, QStringLiteral("changed")); }},
+        {"insert",
+         [](Query &q) {
+             q.appendRecord({10, QStringLiteral("added")});
+         }},
+        {"delete", [](Query &q) { q.deleteRecord(); }},
+    };
+    const auto contents = [] {
+        Query read;
+        read.setDatabaseName(QStringLiteral("db"));
+        read.setSqlText(QStringLiteral("SELECT n, t FROM numbers ORDER BY n"));
+        read.open();
+        QStringList rows;
+        for (; !read.eof(); read.next())
+            rows << read.fieldText(0) + u' ' + read.fieldText(1);
+        return rows;
+    };
+    for (const auto &[name, post] : posts) {
+        SCOPED_TRACE(name);
+        Query q;
+        q.setDatabaseName(QStringLiteral("db"));
+        q.setRequestLive(true);
+        q.setSqlText(QStringLiteral("SELECT n, t FROM numbers WHERE n = 1"));
+        q.open();
+        ASSERT_TRUE(q.canModify());
+        const QStringList before = contents();
+        // PostgreSQL: the rows held, and the key the insert takes.
+        db_->execOther(
+            isPostgres()
+                ? QStringLiteral("BEGIN; SELECT * FROM numbers FOR UPDATE; "
+                                 "INSERT INTO numbers VALUES (10, 'other') ON CONFLICT DO NOTHING")
+                : QStringLiteral("BEGIN IMMEDIATE"));
+        const QString message = errorOf([&] { runStopped([&] { post(q); }); });
+        EXPECT_TRUE(message.contains(isPostgres() ? cancelledMessage()
+                                                  : QStringLiteral("database is locked")))
+            << message.toStdString();
+        db_->execOther(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(contents(), before);
+        post(q);
+        EXPECT_NE(contents(), before);
+    }
+}
+
 TEST_P(LongCalls, StopEndsTheWaitForACountAndALocate) {
     makeNumbers(1000000);
     Table t;

@@ -2,6 +2,7 @@
 
 #include "grid_colours.h"
 #include "kit/dialogs.h"
+#include "watched_posts.h"
 
 #include <velmoor/dataaccess/data_set.h>
 #include <velmoor/dataaccess/data_set_model.h>
@@ -32,18 +33,24 @@ void bindDataGrid(QTableView *grid, da::DataSource *source) {
         return;
     auto *model = new da::DataSetModel(source, grid);
     model->bindView(grid);
+    model->setPostRunner(watchedPost(grid));
     // An edit the database refuses, or a read that fails while the grid
     // draws, comes back here, outside any command.
     const auto report = [grid](const QString &message) {
         dialogs().message(grid->window(), message);
     };
-    QObject::connect(model, &da::DataSetModel::postFailed, grid, report);
+    QObject::connect(model, &da::DataSetModel::postFailed, grid, [grid, report](const QString &m) {
+        report(m);
+        reopenFailedEdit(grid);
+    });
     QObject::connect(model, &da::DataSetModel::readFailed, grid, report);
 }
 
 da::DbMemo *makeDataMemo(da::DataSource *source, bool wordWrap, QWidget *parent) {
     auto *memo = new da::DbMemo(parent);
     memo->setDataSource(source);
+    // A failed post leaves the memo's text as the user typed it.
+    memo->setPostRunner(watchedPost(memo));
     QObject::connect(memo, &da::DbMemo::postFailed, memo, [memo](const QString &message) {
         dialogs().message(memo->window(), message);
     });

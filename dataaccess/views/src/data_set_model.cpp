@@ -125,7 +125,11 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::EditRole || !ds || !ds->active() || !ds->canModify())
         return false;
     try {
-        ds->setFieldValue(index.row(), index.column(), value);
+        const auto post = [&] { ds->setFieldValue(index.row(), index.column(), value); };
+        if (postRunner_)
+            postRunner_(post);
+        else
+            post();
     } catch (const Error &e) {
         emit postFailed(e.message());
         return false;

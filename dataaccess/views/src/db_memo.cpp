@@ -107,7 +107,11 @@ void DbMemo::post() {
     if (!f || loading_ || isReadOnly() || !document()->isModified() || ds->currentRow() < 0)
         return;
     document()->setModified(false);
-    ds->setFieldValue(ds->currentRow(), f->index(), toPlainText());
+    const auto write = [&] { ds->setFieldValue(ds->currentRow(), f->index(), toPlainText()); };
+    if (postRunner_)
+        postRunner_(write);
+    else
+        write();
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *event) {

@@ -2,6 +2,7 @@
 
 #include "velmoor/dataaccess/data_change.h"
 #include "velmoor/dataaccess/data_source.h"
+#include "velmoor/dataaccess/post_runner.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -43,6 +44,8 @@ public:
     // Posts the edit; a failure is reported by postFailed (an exception must
     // not cross the view's event handling) and answers false.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Runs every post of setData from now on.
+    void setPostRunner(PostRunner runner) { postRunner_ = std::move(runner); }
 
     // More rows may follow the ones shown: the count has not arrived and the
     // data set's stream has not reached its end.
@@ -82,6 +85,7 @@ private:
     // The row whose read failed, -1 while reads succeed: a failure is
     // reported once per episode.
     mutable int failedRow_ = -1;
+    PostRunner postRunner_;
 };
 
 } // namespace velmoor::da

@@ -2,6 +2,7 @@
 
 #include "velmoor/dataaccess/data_change.h"
 #include "velmoor/dataaccess/data_source.h"
+#include "velmoor/dataaccess/post_runner.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -33,6 +34,8 @@ public:
     // Posts the shown text to the field when it was changed; raises Error
     // when the database refuses it.
     void post();
+    // Runs every post from now on.
+    void setPostRunner(PostRunner runner) { postRunner_ = std::move(runner); }
 
     // The most characters shown at once, and added by each scroll to the end.
     static constexpr qsizetype kShownPart = 256 * 1024;
@@ -61,6 +64,7 @@ private:
     bool loading_ = false;
     QString rest_; // the value beyond what is shown
     bool modifiable_ = false;
+    PostRunner postRunner_;
 };
 
 } // namespace velmoor::da
