@@ -7,9 +7,13 @@
 #include "main/app_builder.h"
 #include "test_databases.h"
 
+#include <velmoor/dataaccess/db_memo.h>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace velmoor::workbench::test {
@@ -64,6 +68,41 @@ TEST_P(TablePostsTest, APostWaitingForAnotherConnectionsLockIsStoppedAndKeepsThe
     // As stored: read again from the database.
     w->Guarded([this] { w->RefreshData(); });
     EXPECT_EQ(w->Table->textAt(0, 1), QStringLiteral("new"));
+}
+
+// The memo posts when the user leaves it: stopped, its text stays as typed
+// and is posted on the next leave.
+TEST_P(TablePostsTest, AMemoPostWaitingForAnotherConnectionsLockIsStoppedAndKeepsTheText) {
+    exec(QStringLiteral("CREATE TABLE r (id integer PRIMARY KEY, notes %1)").arg(memoType()));
+    exec(QStringLiteral("INSERT INTO r VALUES (1,'a'),(2,'b')"));
+    connectWindow();
+    chooseTable(QStringLiteral("r"));
+    w->resize(900, 500);
+    ASSERT_TRUE(showActive(*w));
+    QTest::mouseClick(w->TableDisplayMemo, Qt::LeftButton);
+    ASSERT_EQ(w->TableDBMemo->toPlainText(), QStringLiteral("a"));
+    execOther(postgres() ? QStringLiteral("BEGIN; UPDATE r SET notes = 'other' WHERE id = 1")
+                         : QStringLiteral("BEGIN IMMEDIATE"));
+
+    QTest::mouseClick(w->TableDBMemo->viewport(), Qt::LeftButton);
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    typeKeys(QStringLiteral(" more"));
+    {
+        StopWhenBusy user(*w);
+        clickCell(*w->TableDBGrid, 0, 0); // leaving the memo posts it
+        EXPECT_TRUE(user.stopped());
+    }
+    ASSERT_EQ(answers_->messages.size(), 1);
+    EXPECT_EQ(answers_->messages[0], QStringLiteral("Stopped: the change was not saved"));
+    EXPECT_EQ(w->TableDBMemo->toPlainText(), QStringLiteral("a more"));
+    EXPECT_EQ(w->Table->textAt(0, 1), QStringLiteral("a"));
+
+    execOther(QStringLiteral("ROLLBACK"));
+    QTest::mouseClick(w->TableDBMemo->viewport(), Qt::LeftButton);
+    clickCell(*w->TableDBGrid, 0, 0);
+    EXPECT_EQ(answers_->messages.size(), 1) << answers_->messages.join(u'|').toStdString();
+    w->Guarded([this] { w->RefreshData(); });
+    EXPECT_EQ(w->Table->textAt(0, 1), QStringLiteral("a more"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TablePostsTest,
