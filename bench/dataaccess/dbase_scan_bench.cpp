@@ -1,5 +1,6 @@
 // Scanning a 1,000,000-record dBASE file through SQL (SELECT * opened as a
-// query of a folder alias, every field's text taken) against shapelib's own
+// query of a folder alias, every field's text taken, once as QStrings and
+// once as the UTF-8 bytes the export takes) against shapelib's own
 // read loop over the same file; once for dBASE's character fields, once for
 // Visual FoxPro's binary ones (I, Y, B, T and V with its _NullFlags). The
 // baselines make each value's text as the layer does: shapelib's string
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace velmoor::bench {
 
@@ -156,20 +158,44 @@ const QString &dbaseFile() {
     return path;
 }
 
-int64_t layerScan(const char *alias, const char *table) {
+// SELECT * through the layer, `take` given each record (the query on it)
+// and adding up the bytes of its values.
+template <typename Take> int64_t layerScan(const char *alias, const char *table, Take take) {
     Query q;
     q.setDatabaseName(QLatin1String(alias));
     q.setSqlText(QStringLiteral("SELECT * FROM \"%1\"").arg(QLatin1String(table)));
     q.open();
     q.disableControls(); // as the export does
     int64_t bytes = 0;
-    const int fields = q.fieldCount();
     for (q.first(); !q.eof(); q.next())
-        for (int i = 0; i < fields; ++i)
-            bytes += q.fieldText(i).size();
+        bytes += take(q);
     q.enableControls();
     q.close();
     return bytes;
+}
+
+// Each value as a QString, as a form or a grid takes it.
+int64_t layerScanText(const char *alias, const char *table) {
+    return layerScan(alias, table, [](const Query &q) {
+        int64_t bytes = 0;
+        for (int i = 0, n = q.fieldCount(); i < n; ++i)
+            bytes += q.fieldText(i).size();
+        return bytes;
+    });
+}
+
+// Each value as UTF-8 bytes, as the export takes them: the layer's own
+// reading, which is what shapelib's loop (C strings) compares with.
+int64_t layerScanUtf8(const char *alias, const char *table) {
+    std::vector<QByteArrayView> views;
+    std::vector<QByteArray> buffers;
+    return layerScan(alias, table, [&](const Query &q) {
+        q.fieldsUtf8(views, buffers);
+        int64_t bytes = 0;
+        for (const QByteArrayView v : views)
+            bytes += v.size();
+        return bytes;
+    });
 }
 
 int64_t shapelibScan(const QString &file) {
@@ -244,30 +270,43 @@ int64_t foxProScan(const QString &file) {
     return bytes;
 }
 
-template <typename Baseline>
-void scanBoth(benchmark::State &state, const char *alias, const char *table, Baseline baseline) {
+template <typename Layer, typename Baseline>
+void scanBoth(benchmark::State &state, const char *alias, const char *table, Layer layer,
+              Baseline baseline) {
     Comparison c;
     // The alias connected and the file in the page cache, as for shapelib.
-    layerScan(alias, table);
+    layer(alias, table);
     for (auto _ : state)
-        c.both([&] { benchmark::DoNotOptimize(layerScan(alias, table)); },
+        c.both([&] { benchmark::DoNotOptimize(layer(alias, table)); },
                [&] { benchmark::DoNotOptimize(baseline()); });
     c.report(state, kRows);
 }
 
 void BM_DbaseScanAllRecords(benchmark::State &state) {
     const QString &file = dbaseFile();
-    scanBoth(state, "dbf", "big.dbf", [&] { return shapelibScan(file); });
+    scanBoth(state, "dbf", "big.dbf", layerScanText, [&] { return shapelibScan(file); });
+}
+
+void BM_DbaseScanAllRecordsUtf8(benchmark::State &state) {
+    const QString &file = dbaseFile();
+    scanBoth(state, "dbf", "big.dbf", layerScanUtf8, [&] { return shapelibScan(file); });
 }
 
 void BM_FoxProScanAllRecords(benchmark::State &state) {
     const QString &file = foxProFile();
-    scanBoth(state, "fox", "fox.dbf", [&] { return foxProScan(file); });
+    scanBoth(state, "fox", "fox.dbf", layerScanText, [&] { return foxProScan(file); });
+}
+
+void BM_FoxProScanAllRecordsUtf8(benchmark::State &state) {
+    const QString &file = foxProFile();
+    scanBoth(state, "fox", "fox.dbf", layerScanUtf8, [&] { return foxProScan(file); });
 }
 
 } // namespace
 
 BENCHMARK(BM_DbaseScanAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DbaseScanAllRecordsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FoxProScanAllRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FoxProScanAllRecordsUtf8)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace velmoor::bench
