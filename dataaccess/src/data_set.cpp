@@ -313,14 +313,12 @@ QByteArrayView DataSet::fieldUtf8(int field, QByteArray &buffer) const {
 
 void DataSet::fieldsUtf8(std::vector<QByteArrayView> &views,
                          std::vector<QByteArray> &buffers) const {
-    const int fields = fieldCount();
-    views.assign(size_t(fields), QByteArrayView());
-    buffers.resize(size_t(fields));
+    const size_t fields = size_t(fieldCount());
+    views.resize(fields);
+    buffers.resize(fields);
     const detail::Row *r = d_->active && d_->current >= 0 ? viewRow(d_->current) : nullptr;
-    if (!r)
-        return;
-    for (int i = 0; i < fields; ++i)
-        views[size_t(i)] = r->utf8(i, d_->fields[size_t(i)]->dataType(), buffers[size_t(i)]);
+    for (size_t i = 0; i < fields; ++i)
+        views[i] = r ? r->utf8(int(i), d_->fields[i]->dataType(), buffers[i]) : QByteArrayView();
 }
 
 QVariant DataSet::valueAt(int row, int field) {

@@ -24,24 +24,25 @@ bool shortDecimal(const char *from, const char *to, double &out) {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = from < to && *from == '-';
-    std::int64_t m = 0;
-    int digits = 0;
-    int decimals = -1; // -1 until the point
-    for (const char *p = from + negative; p < to; ++p) {
-        if (*p == '.' && decimals < 0) {
-            decimals = 0;
-        } else if (*p >= '0' && *p <= '9' && digits < 15) {
-            m = m * 10 + (*p - '0');
-            ++digits;
-            if (decimals >= 0)
-                ++decimals;
-        } else {
-            return false;
-        }
+    const char *p = from + negative;
+    // The digits before the point, then those after it, in one number: a
+    // loop each, with no test of the point per digit. Past 15 digits the
+    // number may wrap (unsigned, so defined); it is refused below anyway.
+    std::uint64_t m = 0;
+    const auto digitsFrom = [&](const char *start) {
+        for (; p < to && static_cast<unsigned char>(*p - '0') < 10; ++p)
+            m = m * 10 + std::uint64_t(*p - '0');
+        return int(p - start);
+    };
+    const int whole = digitsFrom(p);
+    int decimals = 0;
+    if (p < to && *p == '.') {
+        ++p;
+        decimals = digitsFrom(p);
     }
-    if (digits == 0)
+    if (p != to || whole + decimals == 0 || whole + decimals > 15)
         return false;
-    const double magnitude = double(m) / kPowers[decimals < 0 ? 0 : decimals];
+    const double magnitude = double(m) / kPowers[decimals];
     out = negative ? -magnitude : magnitude;
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -96,7 +97,9 @@ struct Cursor {
     int blockRecords = 0;
     int record = 0; // 0-based; the rowid is one more
     int end = 0;    // one past the last record to visit
-    const char *tuple = nullptr;
+    // The current record, in `block`. The scan may write a NUL into a text
+    // field's padding (see resultText); a NUL there is padding all the same.
+    char *tuple = nullptr;
     MemoFile memo;    // open when the table has memo fields
     std::string text; // converted text, valid until the next column
 };
@@ -218,7 +221,7 @@ int closeCursor(sqlite3_vtab_cursor *cur) {
 
 // The bytes of a record (with its deletion flag), read with the records
 // after it up to `end` or a block's worth; null when the file is short.
-const char *recordAt(Cursor *cursor, int record) {
+char *recordAt(Cursor *cursor, int record) {
     const int length = cursor->area.recordLength;
     if (record < cursor->blockFirst || record >= cursor->blockFirst + cursor->blockRecords) {
         constexpr int kBlockBytes = 256 * 1024;
@@ -233,14 +236,14 @@ const char *recordAt(Cursor *cursor, int record) {
         if (cursor->blockRecords == 0)
             return nullptr;
     }
-    return cursor->block.constData() + qsizetype(record - cursor->blockFirst) * length;
+    return cursor->block.data() + qsizetype(record - cursor->blockFirst) * length;
 }
 
 // Moves to the first record from `record` on that is not deleted.
 int settle(Cursor *cursor, sqlite3_vtab *vtab) {
     cursor->tuple = nullptr;
     for (; cursor->record < cursor->end; ++cursor->record) {
-        const char *tuple = recordAt(cursor, cursor->record);
+        char *tuple = recordAt(cursor, cursor->record);
         if (!tuple) {
             setVtabError(vtab, QStringLiteral("Record %1 of %2 cannot be read")
                                    .arg(cursor->record + 1)
@@ -284,50 +287,82 @@ std::uint64_t word(const char *p) {
     return w;
 }
 
-constexpr std::uint64_t kBlanks = 0x2020202020202020u;
-
 // A field without the padding at its end: blanks, or the NULs some writers
-// pad with. Blanks are passed eight at a time, then byte by byte:
-// find_last_not_of with a set of two called memchr for every byte, which
-// the scan paid for every blank of every field.
+// pad with. A byte is padding when it is 0x20 or 0 (all its bits but 0x20
+// clear), so a word of eight with those bits masked off tells by its
+// leading zero bytes how much of its end is padding: the scan ends at the
+// first word holding a value's byte, where a byte loop paid for every blank
+// of every field.
 std::string_view withoutPadding(std::string_view s) {
+    constexpr std::uint64_t kValueBits = 0xDFDFDFDFDFDFDFDFu;
     size_t n = s.size();
-    while (n >= 8 && word(s.data() + n - 8) == kBlanks)
-        n -= 8;
-    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= 8; n -= 8) {
+            // The word's last byte in memory is its highest.
+            if (const std::uint64_t bits = word(s.data() + n - 8) & kValueBits)
+                return s.substr(0, n - size_t(std::countl_zero(bits) / 8));
+        }
+    }
+    while (n > 0 && (static_cast<unsigned char>(s[n - 1]) & 0xDF) == 0)
         --n;
     return s.substr(0, n);
 }
 
-// The same without the leading blanks too (numbers and dates).
+// The same without the leading blanks too (numbers and dates), passed a
+// word at a time as well: numbers are right-aligned in their fields.
 std::string_view trimmed(std::string_view s) {
     s = withoutPadding(s);
     size_t from = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+        for (; from + 8 <= s.size(); from += 8) {
+            // The word's first byte in memory is its lowest.
+            if (const std::uint64_t other = word(s.data() + from) ^ kBlanks)
+                return s.substr(from + size_t(std::countr_zero(other) / 8));
+        }
+    }
     while (from < s.size() && s[from] == ' ')
         ++from;
     return s.substr(from);
 }
 
+// `after`, when not null, is the byte after the text, free to become its
+// NUL: a field's padding.
 void resultText(sqlite3_context *ctx, Cursor *cursor, const codepage::CodePage &cp,
-                std::string_view bytes) {
+                std::string_view bytes, char *after = nullptr) {
     // Whether any byte is 0x80 or above (not ASCII), or 0, eight bytes at a
     // time: a byte b is 0 where (b - 1) & ~b has its high bit set.
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
     std::uint64_t high = 0;
     std::uint64_t zero = 0;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        const std::uint64_t w = word(bytes.data() + i);
+    const auto take = [&](std::uint64_t w) {
         high |= w;
         zero |= (w - kOnes) & ~w;
+    };
+    const size_t n = bytes.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        take(word(bytes.data() + i));
+    // The last few bytes as the end of a word that overlaps the one before:
+    // a byte looked at twice changes nothing.
+    if (i < n && n >= 8) {
+        take(word(bytes.data() + n - 8));
+        i = n;
     }
     bool nul = (zero & kHighs) != 0;
-    for (; i < bytes.size(); ++i) {
+    for (; i < n; ++i) {
         high |= static_cast<unsigned char>(bytes[i]);
         nul |= bytes[i] == '\0';
     }
     const bool ascii = (high & kHighs) == 0;
+    // ASCII is the same bytes in every code page and in UTF-8: the text can
+    // go from the record itself when there is room for its NUL.
+    if (ascii && !nul && after) {
+        *after = '\0';
+        sqlite3_result_text(ctx, bytes.data(), -1, SQLITE_TRANSIENT);
+        return;
+    }
     if (ascii)
         cursor->text.assign(bytes);
     else
@@ -371,7 +406,9 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
         // Fields are padded with blanks (some writers pad with NULs); the
         // padding is not part of the value, leading blanks are. A blank
         // field is the empty text: dBASE has no NULL for characters.
-        resultText(ctx, cursor, *table->codePage, withoutPadding(bytes));
+        const std::string_view value = withoutPadding(bytes);
+        resultText(ctx, cursor, *table->codePage, value,
+                   value.size() < bytes.size() ? cursor->tuple + c.offset + value.size() : nullptr);
         break;
     }
     case Kind::Integer:

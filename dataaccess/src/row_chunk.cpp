@@ -30,21 +30,34 @@ int Row::columnCount() const {
     return chunk_->columns_;
 }
 
-const Cell &Row::cell(int column) const {
-    return chunk_->cells_[size_t(index_) * size_t(chunk_->columns_) + size_t(column)];
-}
-
+// The cells' kinds and numbers (a byte value's length in the number's
+// place) mixed one by one, then the row's bytes hashed at once: a row's byte
+// values lie one after the other in the chunk's buffer, and their lengths,
+// mixed in, tell where each ends. One hash call per row instead of one per
+// value, as the window computes this for every record it reads.
 uint64_t Row::digest() const {
-    size_t h = 0x9e3779b9u;
+    const Cell *cells = &cell(0);
+    uint64_t h = 0x9e3779b97f4a7c15u;
+    qint64 first = -1;
+    qint64 end = 0;
     for (int i = 0; i < chunk_->columns_; ++i) {
-        const Cell &c = cell(i);
-        h = qHashMulti(h, int(c.kind));
-        if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText)
-            h = qHashBits(chunk_->bytes_.data() + c.offset, c.length, h);
-        else if (c.kind != Cell::Null)
-            h = qHashMulti(h, c.integer); // a real's bits share the room
+        const Cell &c = cells[i];
+        uint64_t v = 0;
+        if (c.kind == Cell::Text || c.kind == Cell::Blob || c.kind == Cell::NumberText) {
+            v = c.length;
+            if (first < 0)
+                first = c.offset;
+            end = c.offset + c.length;
+        } else if (c.kind != Cell::Null) {
+            v = uint64_t(c.integer); // a real's bits share the room
+        }
+        // A multiply and a shift spread each input over the whole word.
+        h = (h ^ (v + uint64_t(c.kind) * 0x100000001b3u)) * 0xff51afd7ed558ccdu;
+        h ^= h >> 32;
     }
-    return uint64_t(h) | 1;
+    if (first >= 0)
+        h = qHashBits(chunk_->bytes_.data() + first, size_t(end - first), size_t(h));
+    return h | 1;
 }
 
 bool Row::isNull(int column) const {
@@ -144,8 +157,7 @@ template <typename Write> QByteArrayView intoBuffer(QByteArray &buffer, Write wr
 
 } // namespace
 
-QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
-    const Cell &c = cell(column);
+QByteArrayView Row::madeUtf8(const Cell &c, int column, FieldType type, QByteArray &buffer) const {
     switch (c.kind) {
     case Cell::Null:
         return {};
@@ -157,9 +169,6 @@ QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
     case Cell::SqliteReal:
         return intoBuffer(buffer,
                           [&](char *to, char *) { return to + sqliteRealText(c.real, to); });
-    case Cell::NumberText:
-    case Cell::Text:
-        return QByteArrayView(chunk_->bytes_.data() + c.offset, c.length);
     default:
         break;
     }

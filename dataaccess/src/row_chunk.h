@@ -44,7 +44,8 @@ public:
     // The field's text value: see DataSet::fieldText.
     QString text(int column, FieldType type) const;
     // The text value as UTF-8: a view of the stored bytes, or of buffer
-    // where the value has to be written out first.
+    // where the value has to be written out first. Inline for stored text,
+    // which the export asks for millions of times.
     QByteArrayView utf8(int column, FieldType type, QByteArray &buffer) const;
     // Whether the text value equals (or begins with) the UTF-8 value, compared
     // on the stored bytes where the value is kept as text.
@@ -56,6 +57,7 @@ public:
 private:
     friend class RowChunk;
     const Cell &cell(int column) const;
+    QByteArrayView madeUtf8(const Cell &c, int column, FieldType type, QByteArray &buffer) const;
     const RowChunk *chunk_;
     int index_;
 };
@@ -121,5 +123,16 @@ private:
     std::vector<Cell> cells_;
     std::vector<char> bytes_;
 };
+
+inline const Cell &Row::cell(int column) const {
+    return chunk_->cells_[size_t(index_) * size_t(chunk_->columns_) + size_t(column)];
+}
+
+inline QByteArrayView Row::utf8(int column, FieldType type, QByteArray &buffer) const {
+    const Cell &c = cell(column);
+    if (c.kind == Cell::Text || c.kind == Cell::NumberText)
+        return QByteArrayView(chunk_->bytes_.data() + c.offset, c.length);
+    return madeUtf8(c, column, type, buffer);
+}
 
 } // namespace velmoor::da::detail

@@ -46,23 +46,51 @@ constexpr double kFifteenDigits = 1e15;
 // below 10^15. Both are exact doubles, so the division is rounded once and
 // gives exactly the double nearest that decimal: when it equals the value,
 // the decimal reads back as the value.
-bool shortDecimal(double magnitude, Decimal &d) {
-    for (int k = 0; k < int(std::size(kPowersOfTen)); ++k) {
+// The value as m / 10^k, m below 10^15, for the least such k; false when
+// there is none.
+bool shortDecimal(double magnitude, uint64_t &m, int &k) {
+    for (k = 0; k < int(std::size(kPowersOfTen)); ++k) {
         const double scaled = magnitude * kPowersOfTen[k];
         if (scaled >= kFifteenDigits)
             return false;
-        const auto m = uint64_t(scaled + 0.5);
-        if (double(m) / kPowersOfTen[k] != magnitude)
-            continue;
-        const char *end = std::to_chars(d.digits, d.digits + sizeof d.digits, m).ptr;
-        const int written = int(end - d.digits);
-        d.count = written;
-        while (d.count > 1 && d.digits[d.count - 1] == '0')
-            --d.count;
-        d.exponent = written - 1 - k;
-        return true;
+        m = uint64_t(scaled + 0.5);
+        if (double(m) / kPowersOfTen[k] == magnitude)
+            return true;
     }
     return false;
+}
+
+// The same as Decimal digits.
+void decimalOf(uint64_t m, int k, Decimal &d) {
+    const char *end = std::to_chars(d.digits, d.digits + sizeof d.digits, m).ptr;
+    const int written = int(end - d.digits);
+    d.count = written;
+    while (d.count > 1 && d.digits[d.count - 1] == '0')
+        --d.count;
+    d.exponent = written - 1 - k;
+}
+
+// A short decimal of 1 or more (m has more than k digits) in fixed form,
+// the common case, written straight: m's digits with the point put in
+// before the last k, the zeros at the end of those dropped, and a 0 after
+// the point when none is left. Answers its length, or 0 for a value below
+// 1, which layOut writes.
+int fixedText(bool negative, uint64_t m, int k, char *out) {
+    char *o = out + (negative ? 1 : 0);
+    const int written = int(std::to_chars(o, o + kSqliteRealTextSize - 2, m).ptr - o);
+    const int whole = written - k;
+    if (whole <= 0)
+        return 0;
+    int decimals = k;
+    while (decimals > 0 && o[whole + decimals - 1] == '0')
+        --decimals;
+    std::memmove(o + whole + 1, o + whole, size_t(decimals));
+    o[whole] = '.';
+    if (decimals == 0)
+        o[whole + ++decimals] = '0';
+    if (negative)
+        out[0] = '-';
+    return int(o - out) + whole + 1 + decimals;
 }
 
 // The shortest digits that read back as the value, when there are at most 15.
@@ -131,7 +159,15 @@ int sqliteRealText(double value, char *out) {
           magnitude <= std::numeric_limits<double>::max()))
         return sqlitePrintf(value, out);
     Decimal d;
-    if (shortDecimal(magnitude, d) || shortestDigits(magnitude, d))
+    uint64_t m = 0;
+    int k = 0;
+    if (shortDecimal(magnitude, m, k)) {
+        if (const int n = fixedText(value < 0, m, k, out))
+            return n;
+        decimalOf(m, k, d);
+        return layOut(value < 0, d, out);
+    }
+    if (shortestDigits(magnitude, d))
         return layOut(value < 0, d, out);
     return sqlitePrintf(value, out);
 }

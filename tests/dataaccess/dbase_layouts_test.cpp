@@ -333,6 +333,36 @@ TEST_F(DbaseLayouts, CharacterFieldsLoseOnlyTheirPadding) {
         EXPECT_EQ(table.field(0).value().toString(), c.read);
         table.next();
     }
+    table.close();
+
+    // The same through SQL: a field taken twice in a record, and values an
+    // aggregate keeps from record to record.
+    AliasFolder aliases;
+    aliases.write(QStringLiteral("[shelf]\nTYPE=STANDARD\nPATH=%1\n").arg(dir.path()));
+    Query twice;
+    twice.setDatabaseName(QStringLiteral("shelf"));
+    twice.setSqlText(QStringLiteral("SELECT TITLE, TITLE || '|' FROM \"text.dbf\""));
+    twice.open();
+    QStringList reads;
+    QString largest;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toHex().toStdString());
+        ASSERT_FALSE(twice.eof());
+        EXPECT_EQ(twice.fieldText(0), c.read);
+        EXPECT_EQ(twice.fieldText(1), c.read + QLatin1Char('|'));
+        reads << c.read;
+        if (c.read.toUtf8() > largest.toUtf8())
+            largest = c.read;
+        twice.next();
+    }
+    Query kept;
+    kept.setDatabaseName(QStringLiteral("shelf"));
+    kept.setSqlText(
+        QStringLiteral("SELECT group_concat(TITLE, '/'), max(TITLE) FROM \"text.dbf\""));
+    kept.open();
+    EXPECT_EQ(kept.fieldText(0), reads.join(QLatin1Char('/')));
+    EXPECT_EQ(kept.fieldText(1), largest);
+    Session::defaultSession().closeAll();
 }
 
 // A dBASE 7 table: the language driver's name at 32, 4 reserved bytes,

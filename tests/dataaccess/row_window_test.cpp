@@ -427,5 +427,50 @@ TEST(RowWindow, AWalkNeedsANewRunOnlyWhereAPositionalReadingWasInterrupted) {
     }
 }
 
+// The digest tells a record read again from one read before: the same
+// values give the same digest wherever the chunk holds them, and values
+// that differ only in where one ends, in kind, or in a number do not.
+TEST(RowWindow, RecordDigestsDependOnTheValuesAlone) {
+    struct Value {
+        Cell::Kind kind;
+        QByteArray bytes; // for Text and Blob
+        qint64 number = 0;
+    };
+    using Record = std::vector<Value>;
+    const auto digest = [](const Record &record, const QByteArray &before) {
+        RowChunk chunk(int(record.size()), 2);
+        // A record ahead of it moves its bytes along in the chunk's buffer.
+        chunk.beginRow();
+        for (size_t i = 0; i < record.size(); ++i)
+            chunk.addBytes(before.constData(), before.size(), Cell::Text);
+        chunk.beginRow();
+        for (const Value &v : record) {
+            if (v.kind == Cell::Text || v.kind == Cell::Blob)
+                chunk.addBytes(v.bytes.constData(), v.bytes.size(), v.kind);
+            else if (v.kind == Cell::Null)
+                chunk.addNull();
+            else
+                chunk.addInteger(v.number, v.kind);
+        }
+        return chunk.row(1)->digest();
+    };
+    const Record base = {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Integer, {}, 7}};
+    EXPECT_EQ(digest(base, ""), digest(base, "somewhere else"));
+    const Record others[] = {
+        {{Cell::Text, "a"}, {Cell::Text, "bc"}, {Cell::Integer, {}, 7}},
+        {{Cell::Text, "abc"}, {Cell::Text, ""}, {Cell::Integer, {}, 7}},
+        {{Cell::Blob, "ab"}, {Cell::Text, "c"}, {Cell::Integer, {}, 7}},
+        {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Integer, {}, 8}},
+        {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Boolean, {}, 7}},
+        {{Cell::Text, "ab"}, {Cell::Text, "d"}, {Cell::Integer, {}, 7}},
+        {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Null}},
+    };
+    for (const Record &other : others) {
+        SCOPED_TRACE(&other - others);
+        EXPECT_NE(digest(other, ""), digest(base, ""));
+        EXPECT_EQ(digest(other, "x"), digest(other, "yz"));
+    }
+}
+
 } // namespace
 } // namespace velmoor::da::detail
