@@ -463,7 +463,7 @@ TEST(RowWindow, RecordDigestsDependOnTheValuesAlone) {
         {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Integer, {}, 8}},
         {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Boolean, {}, 7}},
         {{Cell::Text, "ab"}, {Cell::Text, "d"}, {Cell::Integer, {}, 7}},
-        {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Null}},
+        {{Cell::Text, "ab"}, {Cell::Text, "c"}, {Cell::Null, {}, 0}},
     };
     for (const Record &other : others) {
         SCOPED_TRACE(&other - others);
