@@ -1,5 +1,7 @@
 #include "dbase_level7.h"
 
+#include "byte_order.h"
+
 #include "codepage/code_page.h"
 
 #include <QFile>
@@ -49,10 +51,9 @@ bool readLevel7Header(const QString &path, Level7Header &out, QString &error) {
     const QByteArray start = file.read(32);
     if (start.size() < 32)
         return damaged(QStringLiteral("its header is too short"));
-    const std::uint32_t records = byteAt(start, 4) | byteAt(start, 5) << 8 |
-                                  byteAt(start, 6) << 16 | std::uint32_t(byteAt(start, 7)) << 24;
-    out.headerLength = int(byteAt(start, 8) | byteAt(start, 9) << 8);
-    out.recordLength = int(byteAt(start, 10) | byteAt(start, 11) << 8);
+    const auto records = std::uint32_t(littleEndian(start.constData() + 4, 4));
+    out.headerLength = int(littleEndian(start.constData() + 8, 2));
+    out.recordLength = int(littleEndian(start.constData() + 10, 2));
     out.driver = int(byteAt(start, 29));
     if (out.headerLength < kFixedHeader + 1 || out.recordLength < 2)
         return damaged(QStringLiteral("its header does not match its size"));

@@ -1,5 +1,7 @@
 #include "dbase_memo.h"
 
+#include "byte_order.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -17,10 +19,10 @@ namespace {
 constexpr qint64 kMaxMemo = 64 * 1024 * 1024;
 
 quint32 bigEndian32(const uchar *p) {
-    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+    return quint32(bigEndian(p, 4));
 }
 quint32 littleEndian32(const uchar *p) {
-    return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+    return quint32(littleEndian(p, 4));
 }
 
 } // namespace
@@ -237,8 +239,10 @@ bool MemoAppender::append(const QByteArray &bytes, bool text, qint64 &block, QSt
 
 bool MemoAppender::commit(QString &error) {
     QByteArray next(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        next[foxPro_ ? 3 - i : i] = char(next_ >> (8 * i) & 0xFF);
+    if (foxPro_)
+        putBigEndian(next.data(), next_, 4);
+    else
+        putLittleEndian(next.data(), next_, 4);
     bool ok = copy_->seek(0) && copy_->write(next) == 4 && copy_->flush() &&
               ::fsync(copy_->handle()) == 0;
     // The copy replaces the file in one step, with the file's permissions.

@@ -7,13 +7,6 @@ namespace velmoor::da::detail {
 
 namespace {
 
-std::uint64_t bigEndian(const char *p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
 // The Julian day of 1 January of year 1, which dBASE 7 counts as day 1.
 constexpr std::int64_t kJulianDayOfYear1 = 1721426;
 constexpr std::int64_t kMsPerDay = 86400000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "byte_order.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -8,15 +10,6 @@ namespace velmoor::da::detail {
 // How the binary fields of dBASE and FoxPro files hold their values: pure
 // functions over a field's bytes, which the table scan calls for every
 // record (so no Qt types and no allocation).
-
-// The first `bytes` bytes at p as an unsigned little-endian number. Inline:
-// the scan calls it for every binary field of every record.
-inline std::uint64_t littleEndian(const char *p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
-}
 
 // The value of [-]digits[.digits] with at most 15 digits in all, the double
 // std::from_chars reads (the quotient of the digits and a power of ten,

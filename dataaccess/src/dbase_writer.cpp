@@ -1,5 +1,7 @@
 #include "dbase_writer.h"
 
+#include "byte_order.h"
+
 #include "codepage/code_page.h"
 
 #include <QDate>
@@ -116,8 +118,7 @@ bool DbaseWriter::encodeMemo(const Column &c, sqlite3_value *value, char *field,
     // four (Visual FoxPro), digits to the right otherwise; empty is blank.
     const auto put = [&](qint64 block) {
         if (c.width == 4) {
-            for (int i = 0; i < 4; ++i)
-                field[i] = char(block >> (8 * i) & 0xFF);
+            putLittleEndian(field, std::uint64_t(block), 4);
             return true;
         }
         if (block == 0) {
@@ -161,11 +162,6 @@ void setFlag(const Layout &layout, char *tuple, int bit, bool on) {
     byte = on ? byte | (1u << (bit % 8)) : byte & ~(1u << (bit % 8));
 }
 
-void putLittleEndian(char *field, std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        field[i] = char(v >> (8 * i) & 0xFF);
-}
-
 } // namespace
 
 // The text in the table's code page at the start of the field; false when
@@ -198,9 +194,7 @@ bool DbaseWriter::encodeBinary(const Column &c, sqlite3_value *value, char *tupl
         const char *descriptor = dbf_->pszHeader + c.field * XBASE_FLDHDR_SZ;
         auto next = nextAutoIncrement_.find(c.field);
         if (next == nextAutoIncrement_.end()) {
-            std::uint32_t counter = 0;
-            for (int i = 3; i >= 0; --i)
-                counter = counter << 8 | static_cast<unsigned char>(descriptor[19 + i]);
+            const auto counter = std::uint32_t(littleEndian(descriptor + 19, 4));
             next = nextAutoIncrement_.emplace(c.field, counter).first;
         }
         const int step = std::max(1, int(static_cast<unsigned char>(descriptor[23])));

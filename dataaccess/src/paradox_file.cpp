@@ -1,5 +1,6 @@
 #include "paradox_file.h"
 
+#include "byte_order.h"
 #include "paradox_structure.h"
 
 #include "codepage/code_page.h"
@@ -286,17 +287,6 @@ bool ParadoxFile::read(int recno, char *buffer, QString &error) {
     return true;
 }
 
-namespace {
-
-quint32 littleEndian(const char *p, int bytes) {
-    quint32 v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
-} // namespace
-
 bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out, bool &null,
                            QString &error) {
     out.clear();
@@ -325,7 +315,7 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
         error = QStringLiteral("%1 has no memo file (.mb)").arg(path_);
         return false;
     }
-    const quint32 pointer = littleEndian(field + leader, 4);
+    const auto pointer = quint32(littleEndian(field + leader, 4));
     const qint64 offset = pointer & 0xffffff00u;
     const int index = int(pointer & 0xff);
     char head[17];
@@ -338,7 +328,7 @@ bool ParadoxFile::readBlob(const PxColumn &c, const char *field, QByteArray &out
         // whose length counts 8 bytes of it), then the data.
         const int headerSize = c.type == 'G' ? 17 : 9;
         if (index != 0xff || !readBlobBytes(offset + 3, head + 3, headerSize - 3) ||
-            littleEndian(head + 3, 4) != size)
+            qint64(littleEndian(head + 3, 4)) != size)
             return damaged(QStringLiteral("the block at %1 does not match its record").arg(offset));
         start = offset + headerSize;
         if (c.type == 'G')

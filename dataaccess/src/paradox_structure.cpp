@@ -1,5 +1,7 @@
 #include "paradox_structure.h"
 
+#include "byte_order.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -35,10 +37,7 @@ constexpr int kLongHeader = 0x78;
 constexpr std::uint32_t kKeyElsewhere = 0xFF00FF00u;
 
 std::uint32_t le(const unsigned char *p, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = v << 8 | p[i];
-    return v;
+    return std::uint32_t(littleEndian(p, bytes));
 }
 
 } // namespace
