@@ -98,7 +98,7 @@ QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const 
 qint64 writeRecord(Database &db, const QString &sql, const QVariantList &values) {
     if (db.kind() == DatabaseKind::PostgreSQL) {
         if (!db.connected())
-            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+            detail::throwNotConnected(db);
         return detail::writePostgres(db, sql, values);
     }
     return detail::runStatement(db, sql, values, true).numRowsAffected();

@@ -68,10 +68,14 @@ void releaseConnection(Database &db, RowFeed *owner) {
         s.streaming = nullptr;
 }
 
+void throwNotConnected(const Database &db) {
+    throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+}
+
 QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
                        RowFeed *owner, bool forwardOnly) {
     if (!db.connected())
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     claimConnection(db, owner, write);
     QSqlQuery query(db.connection());
     // PostgreSQL: the whole (small) result at once, so that no half-read

@@ -50,6 +50,10 @@ struct DatabaseState {
 
 // Runs a statement on the database's connection on behalf of `owner`
 // (nullptr: nobody's stream). Raises Error with the database's text.
+// Throws the error of anything asked of a database that is not connected
+// (or whose driver lost its handle), in the words every caller gives.
+[[noreturn]] void throwNotConnected(const Database &db);
+
 QSqlQuery runStatement(Database &db, const QString &sql, const QVariantList &values, bool write,
                        RowFeed *owner = nullptr, bool forwardOnly = true);
 // The first column of every record of a statement's result, as text.

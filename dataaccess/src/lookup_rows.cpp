@@ -19,7 +19,7 @@ QList<QVariantList> postgresLookup(Database &db, const QString &sql, const QVari
     claimConnection(db, nullptr, false);
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     // One statement by the extended protocol: the values stay values.
     const std::unique_ptr<RowSource> source = openPostgresRows(conn, sql, values);
     const int columns = int(source->names().size());
@@ -44,7 +44,7 @@ QList<QVariantList> postgresLookup(Database &db, const QString &sql, const QVari
 
 QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantList &values) {
     if (!db.connected())
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     if (db.kind() == DatabaseKind::PostgreSQL)
         return postgresLookup(db, sql, values);
     QSqlQuery q = runStatement(db, sql, values, false);

@@ -1,4 +1,5 @@
 #include "column_types.h"
+#include "database_state.h"
 #include "driver_handles.h"
 #include "driver_waits.h"
 #include "odbc_api.h"
@@ -414,7 +415,7 @@ std::unique_ptr<RowSource> openOdbcRows(Database &db, const QString &sql,
                                         const QVariantList &values) {
     void *dbc = odbcConnection(db.connection());
     if (!dbc)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     return std::make_unique<OdbcRows>(static_cast<SQLHDBC>(dbc), sql, values, StatementWatch());
 }
 

@@ -230,7 +230,7 @@ std::vector<ColumnType> describePostgres(Database &db, const QString &sql, int p
     claimConnection(db, nullptr, false);
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     // Sent and awaited like a statement, so that a long call can watch it:
     // the server takes a lock to describe it, which another session may hold.
     const auto result = [conn](int sent) -> PGresult * {
@@ -265,7 +265,7 @@ qint64 execPostgres(Database &db, const QString &sql) {
     claimConnection(db, nullptr, true);
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     // The text may hold several statements, as Qt runs it without values.
     qint64 affected = 0;
     const QString error = runStatements(conn, sql.toUtf8(), &affected);
@@ -278,7 +278,7 @@ qint64 writePostgres(Database &db, const QString &sql, const QVariantList &value
     claimConnection(db, nullptr, true);
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     if (!sendWithValues(conn, sql, values))
         throw Error(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
     qint64 affected = 0;
@@ -292,7 +292,7 @@ std::unique_ptr<RowSource> openPostgresRows(Database &db, const QString &sql,
                                             const QVariantList &values, bool script) {
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     return std::make_unique<PostgresRows>(conn, sql, values, script);
 }
 
@@ -304,7 +304,7 @@ std::unique_ptr<RowSource> openPostgresRows(PGconn *conn, const QString &sql,
 QByteArray beginPostgresRerun(Database &db) {
     PGconn *conn = postgresConnection(db.connection());
     if (!conn)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     const char *order = "SET LOCAL synchronize_seqscans = off; "
                         "SET LOCAL max_parallel_workers_per_gather = 0";
     QByteArray opening, closing;

@@ -46,11 +46,11 @@ RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString
     if (odbc_) {
         odbcLogin_ = stateOf(db).odbcLogin;
         if (odbcLogin_.isEmpty())
-            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+            throwNotConnected(db);
     } else if (postgres_) {
         PGconn *live = postgresConnection(db.connection());
         if (!live)
-            throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+            throwNotConnected(db);
         // Every parameter the live connection used, the password included:
         // a login typed into the prompt is nowhere else.
         PQconninfoOption *options = PQconninfo(live);
@@ -87,7 +87,7 @@ RecordCounter::RecordCounter(Database &db, const SelectPlan &plan, const QString
             local_ = true;
         } else {
             if (!file || !*file)
-                throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+                throwNotConnected(db);
             sqliteFile_ = file;
         }
     }

@@ -1,3 +1,4 @@
+#include "database_state.h"
 #include "driver_handles.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
@@ -170,7 +171,7 @@ std::unique_ptr<RowSource> openSqliteRows(Database &db, const QString &sql,
                                           const QVariantList &values) {
     sqlite3 *handle = sqliteConnection(db.connection());
     if (!handle)
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     return std::make_unique<SqliteRows>(handle, sql, values);
 }
 

@@ -29,7 +29,7 @@ QString placeholder(bool postgres, qsizetype number) {
 std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
                                          const QVariantList &values, bool script) {
     if (!db.connected())
-        throw Error(QStringLiteral("Database %1 is not connected").arg(db.databaseName()));
+        throwNotConnected(db);
     // SQLite prepares one statement at a time and refuses a second one;
     // ODBC is given one statement to prepare or run.
     if (db.kind() == DatabaseKind::PostgreSQL)
