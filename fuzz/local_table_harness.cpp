@@ -1,7 +1,7 @@
 #include "local_table_harness.h"
 
-#include "dbase_vtab.h"
-#include "paradox_vtab.h"
+#include "local/dbase_vtab.h"
+#include "local/paradox_vtab.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "run_window.h"
 
 #include "application.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "window_snapshot.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>

@@ -15,7 +15,7 @@
 // SQLite file, and when VELMOOR_TEST_PG names a server, in a database of
 // their own there (dropped at the end).
 #include "kit/dialogs.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/session.h>
 #include <velmoor/dataaccess/table.h>

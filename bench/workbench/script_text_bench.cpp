@@ -24,8 +24,8 @@
 #include "literal_transcription.h"
 
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
-#include "main/param_grid.h"
+#include "window/app_builder.h"
+#include "sql/param_grid.h"
 #include "scripts/comments.h"
 #include "scripts/param_markers.h"
 

@@ -2,7 +2,7 @@
 // against one bare script editor with the same highlighting as the baseline.
 // The cost of one page is (window/255 - window/1) / 254.
 #include "kit/sql_lexer.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "driver_handles.h"
 
-#include "odbc_api.h"
+#include "odbc/odbc_api.h"
 
 #include <QSqlDriver>
 #include <QSqlResult>

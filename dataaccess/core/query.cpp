@@ -2,7 +2,7 @@
 
 #include "data_set_state.h"
 #include "database_state.h"
-#include "local_tables.h"
+#include "sqlite/local_tables.h"
 #include "row_address.h"
 #include "row_source.h"
 #include "select_plan.h"

@@ -2,8 +2,8 @@
 
 #include "database_state.h"
 #include "driver_handles.h"
-#include "local_tables.h"
-#include "odbc_api.h"
+#include "sqlite/local_tables.h"
+#include "odbc/odbc_api.h"
 #include "row_source.h"
 #include "sql_text.h"
 #include "velmoor/dataaccess/database.h"

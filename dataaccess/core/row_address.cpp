@@ -2,7 +2,7 @@
 
 #include "database_state.h"
 #include "driver_handles.h"
-#include "odbc_catalog.h"
+#include "odbc/odbc_catalog.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 

@@ -1,6 +1,6 @@
 #include "row_chunk.h"
 
-#include "sqlite_real_text.h"
+#include "sqlite/sqlite_real_text.h"
 
 #include <QHashFunctions>
 

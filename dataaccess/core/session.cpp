@@ -1,7 +1,7 @@
 #include "velmoor/dataaccess/session.h"
 
 #include "database_state.h"
-#include "odbc_sources.h"
+#include "odbc/odbc_sources.h"
 
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"

@@ -2,8 +2,8 @@
 
 #include "database_state.h"
 #include "driver_handles.h"
-#include "local_tables.h"
-#include "odbc_catalog.h"
+#include "sqlite/local_tables.h"
+#include "odbc/odbc_catalog.h"
 #include "row_address.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"

@@ -1,6 +1,6 @@
 #include "odbc_catalog.h"
 
-#include "driver_waits.h"
+#include "core/driver_waits.h"
 #include "odbc_api.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/long_call.h"

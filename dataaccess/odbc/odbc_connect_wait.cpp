@@ -1,4 +1,4 @@
-#include "driver_waits.h"
+#include "core/driver_waits.h"
 #include "odbc_api.h"
 #include "velmoor/dataaccess/long_call.h"
 

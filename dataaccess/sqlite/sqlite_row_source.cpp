@@ -1,6 +1,6 @@
-#include "database_state.h"
-#include "driver_handles.h"
-#include "row_source.h"
+#include "core/database_state.h"
+#include "core/driver_handles.h"
+#include "core/row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 

@@ -1,6 +1,6 @@
 // The chunks a Paradox file is read out of, over a fake file: what each
 // seek and read returns, and which reads reach the file.
-#include "chunked_reader.h"
+#include "local/chunked_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The shortcut that reads a dBASE number's digits must give the very double
 // std::from_chars gives, and leave every other form to it.
-#include "dbase_values.h"
+#include "local/dbase_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The cache of a local table's column indexes, over a fake maker: which
 // lookups make an index, which find one kept, and which get none.
-#include "local_index_cache.h"
+#include "local/local_index_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "local_table_fixture.h"
 #include "test_databases.h"
 
-#include "local_tables.h"
+#include "sqlite/local_tables.h"
 
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"

@@ -3,8 +3,8 @@
 // connection takes the next statement at once.
 
 #include "both_databases.h"
-#include "column_types.h"
-#include "database_state.h"
+#include "core/column_types.h"
+#include "core/database_state.h"
 
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"

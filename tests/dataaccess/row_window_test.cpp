@@ -1,7 +1,7 @@
 // The row window over a fake feed: every access pattern must give every
 // record its own values at its own number, with bounded work and memory.
 
-#include "row_window.h"
+#include "core/row_window.h"
 #include "velmoor/dataaccess/error.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // it again: a filter must be one condition, and only a plain query may run
 // a second time.
 
-#include "sql_shape.h"
+#include "core/sql_shape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A REAL's text must be SQLite's own, byte for byte: the grid, the export
 // and the check that an edit still meets the record read all use it.
 
-#include "sqlite_real_text.h"
+#include "sqlite/sqlite_real_text.h"
 #include "test_databases.h"
 
 #include <velmoor/dataaccess/table.h>

@@ -2,7 +2,7 @@
 #include "workbench_fixture.h"
 
 #include "about/about_box.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <QEnterEvent>
 #include <QFrame>

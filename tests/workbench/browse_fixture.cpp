@@ -1,6 +1,6 @@
 #include "browse_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <QComboBox>
 #include <QFile>

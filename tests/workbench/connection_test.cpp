@@ -4,7 +4,7 @@
 #include "server_admin.h"
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/session.h>

@@ -3,7 +3,7 @@
 #include "browse_fixture.h"
 
 #include "kit/status_panels.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/query.h>
 #include <velmoor/dataaccess/table.h>

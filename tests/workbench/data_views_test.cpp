@@ -1,7 +1,7 @@
 // The grids and memos of the window report an edit that the database refuses,
 // and a grid a read that fails, in a message box, instead of letting the
 // error escape the event loop.
-#include "main/data_views.h"
+#include "table/data_views.h"
 #include "workbench_fixture.h"
 
 #include <velmoor/dataaccess/data_set_model.h>

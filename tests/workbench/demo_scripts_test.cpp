@@ -2,7 +2,7 @@
 // new user sees after Alt+C and F9 on each of the first three SQL pages.
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/query.h>
 

@@ -6,8 +6,8 @@
 #include "kit/editor_options_dialog.h"
 #include "kit/highlight_scheme.h"
 #include "kit/sql_lexer.h"
-#include "main/app_builder.h"
-#include "main/page_names.h"
+#include "window/app_builder.h"
+#include "sql/page_names.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

@@ -7,8 +7,8 @@
 
 #include "kit/status_panels.h"
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
-#include "main/outcome_box.h"
+#include "window/app_builder.h"
+#include "window/outcome_box.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/error.h>

@@ -2,7 +2,7 @@
 // Result tab through the same handlers.
 #include "browse_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>

@@ -3,7 +3,7 @@
 #include "user_input.h"
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 #include "scripter/generator.h"
 #include "scripter/statement_shapes.h"
 

@@ -1,8 +1,8 @@
 // The grids' text colours by field type.
 #include "browse_fixture.h"
 
-#include "main/app_builder.h"
-#include "main/grid_colours.h"
+#include "window/app_builder.h"
+#include "table/grid_colours.h"
 
 #include <QComboBox>
 #include <QItemSelectionModel>

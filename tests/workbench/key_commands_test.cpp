@@ -2,7 +2,7 @@
 #include "user_input.h"
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/error.h>
 #include <velmoor/dataaccess/query.h>

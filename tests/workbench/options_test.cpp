@@ -2,9 +2,9 @@
 #include "workbench_fixture.h"
 
 #include "kit/settings_store.h"
-#include "main/app_builder.h"
-#include "main/outcome_box.h"
-#include "main/page_names.h"
+#include "window/app_builder.h"
+#include "window/outcome_box.h"
+#include "sql/page_names.h"
 
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>

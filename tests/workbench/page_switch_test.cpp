@@ -3,7 +3,7 @@
 #include "workbench_fixture.h"
 
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/query.h>

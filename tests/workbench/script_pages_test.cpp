@@ -6,8 +6,8 @@
 
 #include "kit/status_panels.h"
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
-#include "main/page_names.h"
+#include "window/app_builder.h"
+#include "sql/page_names.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -4,8 +4,8 @@
 #include "workbench_fixture.h"
 
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
-#include "main/param_grid.h"
+#include "window/app_builder.h"
+#include "sql/param_grid.h"
 
 #include <velmoor/dataaccess/db_memo.h>
 #include <velmoor/dataaccess/query.h>

@@ -5,7 +5,7 @@
 #include "user_input.h"
 
 #include "kit/status_panels.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 #include "test_databases.h"
 
 #include <shapefil.h>

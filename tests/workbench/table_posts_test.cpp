@@ -4,7 +4,7 @@
 #include "browse_fixture.h"
 #include "user_input.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 #include "test_databases.h"
 
 #include <velmoor/dataaccess/db_memo.h>

@@ -3,7 +3,7 @@
 // FIFO, reads a device or destroys what stands where the settings belong.
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <QComboBox>
 #include <QDir>

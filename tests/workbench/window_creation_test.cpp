@@ -4,7 +4,7 @@
 #include "kit/highlight_scheme.h"
 #include "kit/sql_lexer.h"
 #include "kit/string_grid.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/query.h>
 

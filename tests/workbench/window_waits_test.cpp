@@ -4,7 +4,7 @@
 #include "workbench_fixture.h"
 
 #include "kit/qt_dialogs.h"
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/long_call.h>
 

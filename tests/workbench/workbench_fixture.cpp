@@ -1,6 +1,6 @@
 #include "workbench_fixture.h"
 
-#include "main/app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/session.h>
 

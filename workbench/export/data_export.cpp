@@ -1,7 +1,7 @@
 // "Save data to file": the shown data set written to a TAB-separated text
 // file, one line per record, with progress in the status bar and Stop.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "export_file.h"
 #include "export_progress.h"

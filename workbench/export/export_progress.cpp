@@ -1,6 +1,6 @@
 #include "export_progress.h"
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include <QCoreApplication>
 #include <QPainter>

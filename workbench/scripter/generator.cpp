@@ -2,9 +2,9 @@
 
 #include "kit/image_list.h"
 #include "kit/settings_store.h"
-#include "main/app_builder.h"
-#include "main/settings_names.h"
-#include "main/widgets.h"
+#include "window/app_builder.h"
+#include "window/settings_names.h"
+#include "window/widgets.h"
 #include "scripter/statement_shapes.h"
 
 #include <velmoor/dataaccess/table.h>

@@ -2,13 +2,13 @@
 // from the grid bound (never pasted into the text), and the outcome shown on
 // the page: the result tab, a green notice, or a red error report.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/dialogs.h"
 #include "kit/editor_selection.h"
 #include "kit/status_panels.h"
 #include "kit/string_grid.h"
-#include "outcome_box.h"
+#include "window/outcome_box.h"
 #include "scripts/comments.h"
 #include "scripts/elapsed_time.h"
 

@@ -2,7 +2,7 @@
 // editor's text (typed, pasted, loaded, generated) it is rebuilt from the
 // text's markers.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/string_grid.h"
 #include "param_grid.h"

@@ -1,7 +1,7 @@
 // Aids around the script editor: the caret position in the status bar and
 // the editor's context menu.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/editor_selection.h"
 #include "kit/status_panels.h"

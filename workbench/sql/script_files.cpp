@@ -1,7 +1,7 @@
 // Loading and saving the active page's script. After either, the other
 // dialog starts in the folder just used.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/dialogs.h"
 #include "kit/script_file.h"

@@ -1,8 +1,8 @@
 #include "sql_page.h"
 
-#include "app_builder.h"
-#include "data_views.h"
-#include "grid_jumps.h"
+#include "window/app_builder.h"
+#include "table/data_views.h"
+#include "table/grid_jumps.h"
 #include "kit/deferred_polish.h"
 #include "kit/highlight_scheme.h"
 #include "kit/image_list.h"
@@ -10,9 +10,9 @@
 #include "kit/string_grid.h"
 #include "page_names.h"
 #include "param_grid.h"
-#include "settings_names.h"
+#include "window/settings_names.h"
 #include "stored_page.h"
-#include "widgets.h"
+#include "window/widgets.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>

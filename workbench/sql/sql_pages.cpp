@@ -1,7 +1,7 @@
 // The numbered SQL pages of the window: made with their tab and query, their
 // controls built on first reach, found by component name, saved at close.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "page_names.h"
 #include "sql_page.h"

@@ -2,7 +2,7 @@
 
 #include "kit/settings_store.h"
 #include "param_grid.h"
-#include "settings_names.h"
+#include "window/settings_names.h"
 
 #include <algorithm>
 #include <functional>

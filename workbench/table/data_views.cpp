@@ -2,7 +2,7 @@
 
 #include "grid_colours.h"
 #include "kit/dialogs.h"
-#include "watched_posts.h"
+#include "window/watched_posts.h"
 
 #include <velmoor/dataaccess/data_set.h>
 #include <velmoor/dataaccess/data_set_model.h>

@@ -3,7 +3,7 @@
 // Table page and every SQL page's Result tab: they reach the shown page only
 // through the current-page references and the data set of DS.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/dialogs.h"
 

@@ -1,6 +1,6 @@
 #include "grid_jumps.h"
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/data_set.h>
 #include <velmoor/dataaccess/data_set_model.h>

@@ -1,7 +1,7 @@
 // The memo view beside a grid: which memo field it shows, whether it is open
 // or collapsed, and whether it wraps its lines.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>

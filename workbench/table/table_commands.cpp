@@ -2,7 +2,7 @@
 // table file, refreshing the shown data set, emptying the table, and the
 // record count in the status bar.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "kit/dialogs.h"
 #include "kit/status_panels.h"

@@ -1,14 +1,14 @@
 // The "Table" page: one table of the connected database, or a local table
 // file, in a grid, with its filter, find and memo controls above it.
 
-#include "app_builder.h"
+#include "window/app_builder.h"
 
 #include "data_views.h"
 #include "grid_jumps.h"
 #include "kit/image_list.h"
 #include "kit/settings_store.h"
-#include "settings_names.h"
-#include "widgets.h"
+#include "window/settings_names.h"
+#include "window/widgets.h"
 
 #include <velmoor/dataaccess/data_set.h>
 #include <velmoor/dataaccess/data_source.h>

@@ -3,7 +3,7 @@
 #include "kit/dialogs.h"
 #include "kit/settings_store.h"
 #include "kit/virtual_key.h"
-#include "sql_page.h"
+#include "sql/sql_page.h"
 
 #include <velmoor/dataaccess/error.h>
 

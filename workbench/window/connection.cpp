@@ -7,7 +7,7 @@
 #include "kit/image_list.h"
 #include "kit/settings_store.h"
 #include "login_prompt.h"
-#include "page_names.h"
+#include "sql/page_names.h"
 #include "settings_names.h"
 
 #include <velmoor/dataaccess/database.h>

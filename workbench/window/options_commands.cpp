@@ -6,9 +6,9 @@
 #include "kit/dialogs.h"
 #include "kit/highlight_scheme.h"
 #include "kit/settings_store.h"
-#include "page_names.h"
+#include "sql/page_names.h"
 #include "settings_names.h"
-#include "sql_page.h"
+#include "sql/sql_page.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/query.h>

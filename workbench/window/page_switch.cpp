@@ -4,10 +4,10 @@
 
 #include "app_builder.h"
 
-#include "data_views.h"
+#include "table/data_views.h"
 #include "kit/string_grid.h"
-#include "page_names.h"
-#include "sql_page.h"
+#include "sql/page_names.h"
+#include "sql/sql_page.h"
 
 #include <velmoor/dataaccess/data_source.h>
 #include <velmoor/dataaccess/db_memo.h>

@@ -1,0 +1,1 @@
+// The engines, put together for core (below).
