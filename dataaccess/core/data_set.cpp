@@ -4,6 +4,7 @@
 #include "column_types.h"
 #include "data_set_state.h"
 #include "database_state.h"
+#include "engine.h"
 #include "row_source.h"
 #include "sql_shape.h"
 #include "sql_text.h"
@@ -65,7 +66,7 @@ static void stopCounting(DataSetState &d) {
 // Runs the read statement with the current filter and takes the fields from it.
 static void startReading(DataSet *self, DataSetState &d, Database &db) {
     stopCounting(d);
-    const bool postgres = db.kind() == DatabaseKind::PostgreSQL;
+    const detail::Engine &engine = detail::engineFor(db.kind());
     const detail::SelectPlan spec = d.spec;
     const QString filter = d.activeFilter();
     // The filter goes between the brackets of a WHERE the layer writes: text
@@ -74,10 +75,9 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
         throw Error(QStringLiteral("The filter must be one condition, without ';' and with "
                                    "its brackets closed: %1")
                         .arg(filter));
-    std::vector<detail::ColumnType> described;
-    if (postgres) // before the stream starts: the catalog lookup would interrupt it
-        described = detail::describePostgres(db, detail::readStatement(spec, filter),
-                                             int(spec.values.size()));
+    // Before the stream starts: a catalog lookup would interrupt it.
+    const std::vector<detail::ColumnType> described =
+        engine.describe(db, detail::readStatement(spec, filter), int(spec.values.size()));
     auto feed = std::make_unique<detail::StatementFeed>(db, spec, filter);
     const detail::StatementFeed &statement = *feed;
     auto rows = std::make_unique<detail::RowWindow>(std::move(feed));
@@ -87,8 +87,8 @@ static void startReading(DataSet *self, DataSetState &d, Database &db) {
     std::vector<detail::ColumnType> columns = described.empty() ? statement.types() : described;
     columns.resize(size_t(names.size()));
     detail::typeFromValues(columns, first);
-    if (postgres && described.empty())
-        detail::markSerialColumns(db, columns);
+    if (described.empty())
+        engine.markSerialColumns(db, columns);
 
     d.fields.clear();
     d.keyIndexes.clear();

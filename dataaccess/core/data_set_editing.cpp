@@ -3,6 +3,7 @@
 #include "busy_cursor.h"
 #include "data_set_state.h"
 #include "database_state.h"
+#include "engine.h"
 #include "row_source.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -91,17 +92,13 @@ QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const 
     return parts.join(QStringLiteral(" AND "));
 }
 
-// Runs a record's UPDATE, INSERT or DELETE; the number of records it
-// changed. PostgreSQL's through libpq, where a long call watches the wait
-// for another session's lock on the row and Stop ends it (Qt's driver
-// waits blind); SQLite's waits are watched by its handlers anyway.
+// Runs a record's UPDATE, INSERT or DELETE the engine's way, where a long
+// call watches the wait for another session's lock on the row; the number
+// of records it changed.
 qint64 writeRecord(Database &db, const QString &sql, const QVariantList &values) {
-    if (db.kind() == DatabaseKind::PostgreSQL) {
-        if (!db.connected())
-            detail::throwNotConnected(db);
-        return detail::writePostgres(db, sql, values);
-    }
-    return detail::runStatement(db, sql, values, true).numRowsAffected();
+    if (!db.connected())
+        detail::throwNotConnected(db);
+    return detail::engineFor(db.kind()).writeRecord(db, sql, values);
 }
 
 void requireEditable(const DataSet &ds, const detail::DataSetState &d) {

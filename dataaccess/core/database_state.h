@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -34,19 +35,28 @@ struct DatabaseState {
     // The files of that folder that could not be read (see connectNotice).
     QString connectNotice;
     QList<QPointer<DataSet>> dataSets;
-    // PostgreSQL streams one result at a time per connection: the feed
-    // that streams now, stopped when anything else needs the connection.
+    // The feed that streams now, stopped when anything else needs the
+    // connection (where the engine streams one result at a time, or for a
+    // write).
     RowFeed *streaming = nullptr;
-    // ODBC: the connection string the live connection was opened with,
-    // login included, for the record counter's own connection (as libpq
-    // keeps a PostgreSQL login in memory); wiped at disconnect, never
-    // written anywhere. And the database's identifier quote.
-    QString odbcLogin;
+    // Where the driver keeps no login of its own (ODBC): the connection
+    // string the live connection was opened with, login included, for the
+    // record counter's own connection; wiped at disconnect, never written
+    // anywhere. And the database's identifier quote.
+    QString login;
     QString identifierQuote = QStringLiteral("\"");
-    // The database behind the data source takes `LIMIT n` (PostgreSQL,
-    // SQLite, MySQL, MariaDB by the name the driver reports).
-    bool odbcTakesLimit = false;
+    // The database takes `LIMIT n`, so that keyed reads come in links
+    // (ODBC: PostgreSQL, SQLite, MySQL, MariaDB by the name the driver
+    // reports).
+    bool takesLimit = false;
 };
+
+// A connection of Qt's driver under the database's connection name, for an
+// engine's connect; raises Error, leaving none, where there is no such driver.
+QSqlDatabase addConnection(Database &db, const QString &driver);
+// Lets go of the connection a failed connect made, so that nothing is left
+// behind (the copy goes before the name).
+void dropConnection(Database &db, QSqlDatabase &connection);
 
 // Runs a statement on the database's connection on behalf of `owner`
 // (nullptr: nobody's stream). Raises Error with the database's text.

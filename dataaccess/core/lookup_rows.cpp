@@ -1,52 +1,16 @@
-// Short statements the layer runs for itself, read so that a long call can
-// watch them on every database.
+// Short statements the layer runs for itself (a catalog lookup, a count),
+// read the engine's way so that a long call can watch them.
 #include "database_state.h"
-#include "driver_handles.h"
-#include "row_source.h"
+#include "engine.h"
 #include "velmoor/dataaccess/database.h"
-#include "velmoor/dataaccess/error.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace velmoor::da::detail {
 
-namespace {
-
-// A lookup answers a few records; a count one.
-constexpr int kLookupChunkRows = 64;
-
-QList<QVariantList> postgresLookup(Database &db, const QString &sql, const QVariantList &values) {
-    claimConnection(db, nullptr, false);
-    PGconn *conn = postgresConnection(db.connection());
-    if (!conn)
-        throwNotConnected(db);
-    // One statement by the extended protocol: the values stay values.
-    const std::unique_ptr<RowSource> source = openPostgresRows(conn, sql, values);
-    const int columns = int(source->names().size());
-    QList<QVariantList> rows;
-    RowChunk chunk(columns, kLookupChunkRows);
-    bool more = true;
-    while (more) {
-        chunk.clear();
-        more = source->read(chunk, kLookupChunkRows, qint64(1) << 30);
-        for (int r = 0; r < chunk.size(); ++r) {
-            QVariantList record;
-            record.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                record << chunk.row(r)->value(c);
-            rows << record;
-        }
-    }
-    return rows;
-}
-
-} // namespace
-
-QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantList &values) {
-    if (!db.connected())
-        throwNotConnected(db);
-    if (db.kind() == DatabaseKind::PostgreSQL)
-        return postgresLookup(db, sql, values);
+QList<QVariantList> Engine::lookupRows(Database &db, const QString &sql,
+                                       const QVariantList &values) const {
     QSqlQuery q = runStatement(db, sql, values, false);
     QList<QVariantList> rows;
     while (q.next()) {
@@ -56,6 +20,16 @@ QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantL
         rows << record;
     }
     return rows;
+}
+
+qint64 Engine::writeRecord(Database &db, const QString &sql, const QVariantList &values) const {
+    return runStatement(db, sql, values, true).numRowsAffected();
+}
+
+QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantList &values) {
+    if (!db.connected())
+        throwNotConnected(db);
+    return engineFor(db.kind()).lookupRows(db, sql, values);
 }
 
 QStringList lookupColumn(Database &db, const QString &sql, const QVariantList &values) {

@@ -2,7 +2,7 @@
 
 #include "data_set_state.h"
 #include "database_state.h"
-#include "sqlite/local_tables.h"
+#include "engine.h"
 #include "row_address.h"
 #include "row_source.h"
 #include "select_plan.h"
@@ -20,6 +20,20 @@
 namespace velmoor::da {
 
 namespace {
+
+// The path of "DELETE FROM path" (the path quoted as an identifier, or
+// bare up to the end), the statement that empties a local table; empty for
+// any other statement.
+QString emptiedLocalTable(const QString &sql) {
+    static const QRegularExpression statement(
+        QStringLiteral(R"re(^\s*DELETE\s+FROM\s+(?:"((?:[^"]|"")+)"|([^"\s].*?))\s*;?\s*$)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = statement.match(sql);
+    if (!m.hasMatch())
+        return {};
+    return m.hasCaptured(1) ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
+                            : m.captured(2);
+}
 
 PlaceholderStyle styleFor(const Database &db) {
     return db.kind() == DatabaseKind::PostgreSQL ? PlaceholderStyle::DollarNumbered
@@ -195,10 +209,10 @@ void Query::execSql() {
     // records marked deleted, as the format does); any other statement
     // needs a database.
     if (databaseName().trimmed().isEmpty()) {
-        const QString path = detail::emptiedLocalTable(sqlText());
+        const QString path = emptiedLocalTable(sqlText());
         if (!path.isEmpty()) {
             Database &local = Session::defaultSession().localDatabase();
-            detail::attachLocalTable(local, path);
+            detail::engineFor(local.kind()).prepareTable(local, path);
             QSqlQuery q = detail::runStatement(
                 local, QStringLiteral("DELETE FROM ") + local.quoteIdentifier(path), {}, true);
             rowsAffected_ = q.numRowsAffected();
@@ -210,11 +224,13 @@ void Query::execSql() {
     readBy(sqlDialectOf(db.kind()));
     const ParsedSql parsed = parseSqlParams(sqlText(), readBy_, styleFor(db));
     const QVariantList values = boundValues(parsed, styleFor(db), params_);
-    // Qt's PostgreSQL driver waits for the server without a look back: a
-    // long call (emptying a large table, say) goes through libpq's own
+    // Where Qt's driver waits for the server without a look back, a long
+    // call (emptying a large table, say) goes through the engine's own
     // calls, where it can be watched and stopped.
-    if (db.kind() == DatabaseKind::PostgreSQL && values.isEmpty() && LongCall::current()) {
-        rowsAffected_ = int(detail::execPostgres(db, parsed.statement));
+    qint64 changed = 0;
+    if (values.isEmpty() && LongCall::current() && db.connected() &&
+        detail::engineFor(db.kind()).runWatched(db, parsed.statement, changed)) {
+        rowsAffected_ = int(changed);
         return;
     }
     QSqlQuery q = detail::runStatement(db, parsed.statement, values, true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine.h"
 #include "row_feed.h"
 #include "select_plan.h"
 
@@ -35,10 +36,8 @@ struct CountResult {
 
 // Counts a data set's records on a thread and a connection of its own, so
 // that the window's thread never waits for a count it did not ask to wait
-// for. The connection is opened from the live one's parameters (SQLite: the
-// same file, read-only; PostgreSQL: the same server, database and login,
-// the password taken from the live connection and kept nowhere; ODBC: the
-// live connection's string, login included).
+// for. The connection is opened from the live one's parameters, as its
+// engine takes them (Engine::countOpener).
 class RecordCounter {
 public:
     // Starts at once; done is called on the counter's thread when finished
@@ -60,39 +59,30 @@ public:
 
 private:
     void run();
-    // Runs work while cancelling can reach the open connection, then closes it.
-    void useConnection(void *handle, const std::function<void()> &close,
-                       const std::function<void()> &work);
-    void countSqlite();
-    void countPostgres();
-    // ODBC: a connection of its own by the live one's connection string.
-    void countOdbc();
+    // Opens the count's connection and counts on it; closed under the
+    // lock, so that cancelling never reaches a connection that is gone.
+    void count();
     // One pass over the keys in reading order: the count and the key before
     // every 256th record at once.
     void scanKeys(RowSource &rows);
+    // The key before every 256th record, picked on the server.
+    void pickKeys(const std::function<std::unique_ptr<RowSource>(const QString &)> &open);
     // COUNT(*) over the statement, or reading it through where it cannot be
     // wrapped; open runs a statement on the counter's connection.
     int countRows(const std::function<std::unique_ptr<RowSource>(const QString &)> &open);
 
     SelectPlan plan_;
     QString filter_;
-    bool postgres_ = false;
-    bool odbc_ = false;
-    QString odbcLogin_;
-    QByteArray sqliteFile_;
-    bool local_ = false;
-    QStringList localTables_; // the local database's files, made again on the counter's connection
-    QString localFolder_;     // a STANDARD alias's folder, where those are file names
-    std::vector<QByteArray> pgKeys_, pgValues_;
+    std::unique_ptr<CountOpener> opener_;
     std::function<void(const CountResult &)> done_;
     CountResult result_;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
     std::mutex doneLock_;
     std::condition_variable doneSignal_;
-    // The running connection, so that cancelling can interrupt it.
-    std::mutex handleLock_;
-    void *handle_ = nullptr;
+    // The open connection, so that cancelling can interrupt it.
+    std::mutex connectionLock_;
+    CountConnection *connection_ = nullptr;
     std::thread thread_;
 };
 

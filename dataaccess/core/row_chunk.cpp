@@ -1,7 +1,5 @@
 #include "row_chunk.h"
 
-#include "sqlite/sqlite_real_text.h"
-
 #include <QHashFunctions>
 
 #include <charconv>
@@ -23,6 +21,8 @@ void RowChunk::appendRow(const Row &row) {
             addBytes(row.chunk_->bytes_.data() + c.offset, c.length, c.kind);
         else
             cells_.push_back(c);
+        if (c.kind == Cell::WrittenReal)
+            realWriter_ = row.chunk_->realWriter_;
     }
 }
 
@@ -77,7 +77,7 @@ QVariant Row::value(int column) const {
     case Cell::Boolean:
         return QVariant(c.integer != 0);
     case Cell::Real:
-    case Cell::SqliteReal:
+    case Cell::WrittenReal:
         return QVariant(c.real);
     case Cell::NumberText: {
         const QByteArray number = QByteArray::fromRawData(data, c.length);
@@ -109,9 +109,9 @@ QString Row::text(int column, FieldType type) const {
         return c.integer ? QStringLiteral("True") : QStringLiteral("False");
     case Cell::Real:
         return QString::number(c.real, 'g', 15);
-    case Cell::SqliteReal: {
-        char text[kSqliteRealTextSize];
-        return QString::fromLatin1(text, sqliteRealText(c.real, text));
+    case Cell::WrittenReal: {
+        char text[kRealTextSize];
+        return QString::fromLatin1(text, chunk_->realWriter_(c.real, text));
     }
     case Cell::NumberText:
         // Digits, sign, point and exponent only: no UTF-8 decoding needed.
@@ -149,10 +149,10 @@ namespace {
 // Writes a number's text into buffer's own room, kept from value to value:
 // the export asks for millions of them.
 template <typename Write> QByteArrayView intoBuffer(QByteArray &buffer, Write write) {
-    if (buffer.size() < kSqliteRealTextSize)
-        buffer.resize(kSqliteRealTextSize);
+    if (buffer.size() < kRealTextSize)
+        buffer.resize(kRealTextSize);
     char *to = buffer.data();
-    return QByteArrayView(to, write(to, to + kSqliteRealTextSize) - to);
+    return QByteArrayView(to, write(to, to + kRealTextSize) - to);
 }
 
 } // namespace
@@ -166,9 +166,9 @@ QByteArrayView Row::madeUtf8(const Cell &c, int column, FieldType type, QByteArr
             return intoBuffer(
                 buffer, [&](char *to, char *end) { return std::to_chars(to, end, c.integer).ptr; });
         break;
-    case Cell::SqliteReal:
+    case Cell::WrittenReal:
         return intoBuffer(buffer,
-                          [&](char *to, char *) { return to + sqliteRealText(c.real, to); });
+                          [&](char *to, char *) { return to + chunk_->realWriter_(c.real, to); });
     default:
         break;
     }

@@ -17,9 +17,10 @@ namespace velmoor::da::detail {
 struct Cell {
     // NumberText: a number kept as the database wrote it; its value is
     // parsed only when asked for, its text never has to be made again.
-    // SqliteReal: a REAL whose text is SQLite's rendering of it, made only
-    // when asked for (most records are never shown as text).
-    enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob, SqliteReal };
+    // WrittenReal: a number whose text is its database's own rendering of
+    // it (the chunk's RealWriter), made only when asked for (most records
+    // are never shown as text).
+    enum Kind : uint8_t { Null, Integer, Boolean, Real, NumberText, Text, Blob, WrittenReal };
     Kind kind = Null;
     uint32_t length = 0; // of the bytes: a single value stays far below 4 GB
     // Bytes live at `offset` in the chunk's buffer, which may pass 4 GB in
@@ -62,6 +63,12 @@ private:
     int index_;
 };
 
+// Room for a number's text written by a RealWriter.
+inline constexpr int kRealTextSize = 32;
+// Writes the text of value into out (kRealTextSize bytes), as the database
+// that delivered it writes it; its length.
+using RealWriter = int (*)(double value, char *out);
+
 // A run of consecutive records of a result, filled by a row source.
 class RowChunk {
 public:
@@ -84,6 +91,8 @@ public:
         c.kind = kind;
         c.integer = v;
     }
+    // The rule for the text of the WrittenReal cells a source adds.
+    void setRealWriter(RealWriter writer) { realWriter_ = writer; }
     void addReal(double v, Cell::Kind kind = Cell::Real) {
         Cell &c = cells_.emplace_back();
         c.kind = kind;
@@ -119,6 +128,7 @@ public:
 private:
     friend class Row;
     int columns_;
+    RealWriter realWriter_ = nullptr;
     std::vector<Row> rows_;
     std::vector<Cell> cells_;
     std::vector<char> bytes_;

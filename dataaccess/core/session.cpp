@@ -1,7 +1,8 @@
 #include "velmoor/dataaccess/session.h"
 
 #include "database_state.h"
-#include "odbc/odbc_sources.h"
+#include "engine.h"
+#include "secret_entries.h"
 
 #include "velmoor/dataaccess/alias_file.h"
 #include "velmoor/dataaccess/database.h"
@@ -80,10 +81,11 @@ Session &Session::defaultSession() {
 
 QStringList Session::aliasNames() const {
     QStringList names = AliasFile::load(AliasFile::defaultPath()).names();
-    // The ODBC data sources are aliases too; one of the file wins a name.
-    for (const QString &dsn : detail::odbcDataSourceNames())
-        if (!names.contains(dsn, Qt::CaseInsensitive))
-            names << dsn;
+    // The engines' own aliases (ODBC data sources) too; one of the file
+    // wins a name.
+    for (const QString &own : detail::ownAliasNames())
+        if (!names.contains(own, Qt::CaseInsensitive))
+            names << own;
     std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
@@ -96,11 +98,12 @@ QStringList Session::aliasParams(const QString &aliasName) const {
     if (file.contains(aliasName)) {
         entries = file.entries(aliasName);
     } else {
-        // A data source's own entries, as its odbc.ini section holds them.
-        const QString dsn = detail::findOdbcDataSource(aliasName);
-        if (dsn.isEmpty())
+        // An engine's own alias's entries (a data source's odbc.ini section).
+        QString own;
+        const DatabaseKind kind = detail::ownAliasKind(aliasName, &own);
+        if (kind == DatabaseKind::Unknown)
             throw Error(QStringLiteral("Unknown database: %1").arg(aliasName));
-        entries = detail::odbcDataSourceEntries(dsn);
+        entries = detail::engineFor(kind).ownAliasEntries(own);
     }
     QStringList lines;
     for (const auto &e : entries)
@@ -126,7 +129,7 @@ Database &Session::openDatabase(const QString &name) {
     Database *db = findDatabase(trimmed);
     if (!db) {
         if (!AliasFile::load(AliasFile::defaultPath()).contains(trimmed) &&
-            detail::findOdbcDataSource(trimmed).isEmpty())
+            detail::ownAliasKind(trimmed) == DatabaseKind::Unknown)
             throw Error(QStringLiteral("Unknown database: %1").arg(trimmed));
         databases_.push_back(std::unique_ptr<Database>(new Database(*this, trimmed)));
         db = databases_.back().get();

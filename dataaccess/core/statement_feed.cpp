@@ -1,6 +1,7 @@
 #include "statement_feed.h"
 
 #include "database_state.h"
+#include "engine.h"
 #include "row_source.h"
 #include "sql_shape.h"
 #include "sql_text.h"
@@ -30,19 +31,13 @@ std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
                                          const QVariantList &values, bool script) {
     if (!db.connected())
         throwNotConnected(db);
-    // SQLite prepares one statement at a time and refuses a second one;
-    // ODBC is given one statement to prepare or run.
-    if (db.kind() == DatabaseKind::PostgreSQL)
-        return openPostgresRows(db, sql, values, script);
-    if (db.kind() == DatabaseKind::ODBC)
-        return openOdbcRows(db, sql, values);
-    return openSqliteRows(db, sql, values);
+    return engineFor(db.kind()).openRows(db, sql, values, script);
 }
 
 StatementFeed::StatementFeed(Database &db, SelectPlan plan, QString filter)
     : db_(&db), plan_(std::move(plan)), filter_(std::move(filter)),
       postgres_(db.kind() == DatabaseKind::PostgreSQL), odbc_(db.kind() == DatabaseKind::ODBC),
-      linked_(postgres_ || (odbc_ && stateOf(db).odbcTakesLimit)) {}
+      linked_(postgres_ || (odbc_ && stateOf(db).takesLimit)) {}
 
 StatementFeed::~StatementFeed() {
     if (source_ && !rerunnable_)
@@ -122,7 +117,7 @@ void StatementFeed::open(const QString &sql, const QVariantList &values) {
     // later run, and everything built around it, is one statement.
     const bool script = !started_ && !plan_.isTable && sql == plan_.source;
     if (started_ && postgres_ && !plan_.isTable)
-        rerunClosing_ = beginPostgresRerun(*db_);
+        rerunClosing_ = engineFor(db_->kind()).beginRerun(*db_);
     try {
         source_ = openRowSource(*db_, sql, values, script);
     } catch (...) {
@@ -235,7 +230,7 @@ void StatementFeed::closeSource() {
     source_.reset();
     if (db_) {
         if (!rerunClosing_.isEmpty())
-            endPostgresRerun(*db_, rerunClosing_);
+            engineFor(db_->kind()).endRerun(*db_, rerunClosing_);
         releaseConnection(*db_, this);
     }
     rerunClosing_.clear();

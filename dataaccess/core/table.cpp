@@ -1,9 +1,7 @@
 #include "velmoor/dataaccess/table.h"
 
 #include "database_state.h"
-#include "driver_handles.h"
-#include "sqlite/local_tables.h"
-#include "odbc/odbc_catalog.h"
+#include "engine.h"
 #include "row_address.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
@@ -35,8 +33,7 @@ detail::SelectPlan Table::selectPlan(Database &db) const {
         throw Error(QStringLiteral("Table name missing"));
     // A local file is made a table of the local database first (again at
     // each open, so that changed fields show).
-    if (detail::stateOf(db).local)
-        detail::attachLocalTable(db, tableName_);
+    detail::engineFor(db.kind()).prepareTable(db, tableName_);
     detail::SelectPlan spec;
     spec.isTable = true;
     spec.source = db.quoteTableName(tableName_);
@@ -59,22 +56,10 @@ QStringList Table::definedFieldNames() const {
     Database &db = local ? Session::defaultSession().localDatabase()
                          : Session::defaultSession().openDatabase(databaseName());
     if (local)
-        detail::attachLocalTable(db, tableName_);
+        detail::engineFor(db.kind()).prepareTable(db, tableName_);
     QStringList names;
-    if (db.kind() == DatabaseKind::SQLite) {
-        names = detail::firstColumn(detail::runStatement(
-            db, QStringLiteral("SELECT name FROM pragma_table_info(?1) ORDER BY cid"), {tableName_},
-            false));
-    } else if (db.kind() == DatabaseKind::PostgreSQL) {
-        names = detail::lookupColumn(
-            db,
-            QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass($1) "
-                           "AND attnum > 0 AND NOT attisdropped ORDER BY attnum"),
-            {db.quoteTableName(tableName_)});
-    } else if (db.kind() == DatabaseKind::ODBC) {
-        detail::claimConnection(db, nullptr, false);
-        names = detail::odbcColumnNames(detail::odbcConnection(db.connection()), tableName_);
-    }
+    if (db.kind() != DatabaseKind::Unknown && db.kind() != DatabaseKind::Standard)
+        names = detail::engineFor(db.kind()).columnNames(db, tableName_);
     if (names.isEmpty())
         throw Error(QStringLiteral("Table does not exist: %1").arg(tableName_));
     return names;

@@ -1,7 +1,7 @@
 #include "odbc_catalog.h"
 
-#include "core/driver_waits.h"
 #include "odbc_api.h"
+#include "odbc_native.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/long_call.h"
 

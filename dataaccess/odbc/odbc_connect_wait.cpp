@@ -1,5 +1,5 @@
-#include "core/driver_waits.h"
 #include "odbc_api.h"
+#include "odbc_native.h"
 #include "velmoor/dataaccess/long_call.h"
 
 #include <chrono>

@@ -1,5 +1,7 @@
 #include "odbc_sources.h"
 
+#include "core/secret_entries.h"
+
 #include "odbc_api.h"
 
 #include <odbcinst.h>
@@ -74,12 +76,6 @@ QByteArray profileString(const QByteArray &section, const char *key,
 }
 
 } // namespace
-
-bool isPasswordEntry(const QString &name) {
-    const QString n = name.trimmed();
-    return n.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
-           n.contains(QLatin1String("pass"), Qt::CaseInsensitive);
-}
 
 QStringList odbcDataSourceNames() {
     QStringList names;

@@ -18,7 +18,5 @@ QList<QPair<QString, QString>> odbcDataSourceEntries(const QString &dsn);
 // Whether the data source's driver is one known to read a braced value of
 // a connection string as one value, whatever it holds.
 bool odbcDriverTakesBraces(const QString &dsn);
-// PWD, PASSWORD and any name containing "pass", ignoring letter case.
-bool isPasswordEntry(const QString &name);
 
 } // namespace velmoor::da::detail

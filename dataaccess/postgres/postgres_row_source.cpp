@@ -1,7 +1,6 @@
 #include "core/database_state.h"
-#include "core/driver_handles.h"
-#include "core/driver_waits.h"
 #include "core/row_source.h"
+#include "postgres_native.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 

@@ -2,10 +2,9 @@
 
 #include "core/database_state.h"
 #include "local/dbase_vtab.h"
-#include "core/driver_handles.h"
-#include "core/driver_waits.h"
 #include "local/local_index_build.h"
 #include "local/paradox_vtab.h"
+#include "sqlite_native.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 #include "velmoor/dataaccess/long_call.h"
@@ -52,17 +51,6 @@ int exec(sqlite3 *handle, const QString &sql, QString &error) {
 }
 
 } // namespace
-
-QString emptiedLocalTable(const QString &sql) {
-    static const QRegularExpression statement(
-        QStringLiteral(R"re(^\s*DELETE\s+FROM\s+(?:"((?:[^"]|"")+)"|([^"\s].*?))\s*;?\s*$)re"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = statement.match(sql);
-    if (!m.hasMatch())
-        return {};
-    return m.hasCaptured(1) ? m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""))
-                            : m.captured(2);
-}
 
 int registerLocalModules(sqlite3 *handle) {
     // A column's index is read on a connection of its own, watched as this

@@ -20,11 +20,6 @@ namespace velmoor::da::detail {
 // is no table file of a folder is left to SQLite.
 void attachLocalTable(Database &db, const QString &name);
 
-// The path of "DELETE FROM path" (the path quoted as an identifier, or
-// bare up to the end), the statement that empties a local table; empty for
-// any other statement.
-QString emptiedLocalTable(const QString &sql);
-
 // Makes every dBASE and Paradox file of `folder` a table named by its file
 // name ("books.dbf"), listed in `names`. A file that cannot be read is left
 // out and named, with its reason, in `leftOut` (one message for all of

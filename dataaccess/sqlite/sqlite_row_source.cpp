@@ -1,10 +1,13 @@
 #include "core/database_state.h"
-#include "core/driver_handles.h"
 #include "core/row_source.h"
+#include "sqlite_native.h"
+#include "sqlite_real_text.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
 
 namespace velmoor::da::detail {
+
+static_assert(kSqliteRealTextSize <= kRealTextSize, "a chunk makes room for SQLite's text");
 
 namespace {
 
@@ -72,6 +75,7 @@ public:
         if (done_)
             return false;
         const int n = chunk.columns();
+        chunk.setRealWriter(&sqliteRealText);
         for (int got = 0; got < max && (got == 0 || chunk.bytes() < byteLimit); ++got) {
             const int rc = sqlite3_step(stmt_);
             if (rc == SQLITE_DONE) {
@@ -93,7 +97,7 @@ public:
                 case SQLITE_FLOAT:
                     // Its text is SQLite's rendering, made when it is asked
                     // for: asking SQLite for it costs more than the step.
-                    chunk.addReal(sqlite3_value_double(value), Cell::SqliteReal);
+                    chunk.addReal(sqlite3_value_double(value), Cell::WrittenReal);
                     break;
                 case SQLITE_NULL:
                     chunk.addNull();

@@ -5,6 +5,7 @@
 #include "both_databases.h"
 #include "core/column_types.h"
 #include "core/database_state.h"
+#include "postgres/postgres_native.h"
 
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"

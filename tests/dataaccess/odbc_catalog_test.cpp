@@ -1,7 +1,7 @@
 #include "odbc_test.h"
 
-#include "core/driver_handles.h"
 #include "odbc/odbc_catalog.h"
+#include "odbc/odbc_native.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/long_call.h"
 #include "velmoor/dataaccess/session.h"

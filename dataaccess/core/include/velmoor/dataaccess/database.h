@@ -59,9 +59,6 @@ private:
     friend class Session;
     friend class DataSet;
     friend detail::DatabaseState &detail::stateOf(Database &db);
-    // The in-memory database of local files: those opened by path, or (for a
-    // STANDARD alias) every table file of `folder`.
-    void connectLocal(const QString &folder = QString());
     Database(Session &session, const QString &aliasName);
     // The session's database of tables opened by their path.
     struct Local {};

@@ -1,48 +1,12 @@
-#include "driver_handles.h"
+// The ODBC handles behind Qt's objects, and what the driver says of its
+// connection.
+#include "odbc_native.h"
 
-#include "odbc/odbc_api.h"
+#include "odbc_api.h"
 
 #include <QSqlDriver>
-#include <QSqlResult>
 
 namespace velmoor::da::detail {
-
-namespace {
-
-// Qt names the handle's type by the header's typedef or by the struct
-// behind it, depending on how the driver was built.
-template <typename T>
-T *handleAs(const QVariant &handle, const char *typedefName, const char *structName) {
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), typedefName) != 0 &&
-                              qstrcmp(handle.typeName(), structName) != 0))
-        return nullptr;
-    return *static_cast<T *const *>(handle.constData());
-}
-
-} // namespace
-
-PGconn *postgresConnection(const QSqlDatabase &connection) {
-    return connection.driver()
-               ? handleAs<PGconn>(connection.driver()->handle(), "PGconn*", "pg_conn*")
-               : nullptr;
-}
-
-sqlite3 *sqliteConnection(const QSqlDatabase &connection) {
-    return connection.driver()
-               ? handleAs<sqlite3>(connection.driver()->handle(), "sqlite3*", "sqlite3*")
-               : nullptr;
-}
-
-PGresult *postgresResult(const QSqlQuery &query) {
-    return query.result() ? handleAs<PGresult>(query.result()->handle(), "PGresult*", "pg_result*")
-                          : nullptr;
-}
-
-sqlite3_stmt *sqliteStatement(const QSqlQuery &query) {
-    return query.result()
-               ? handleAs<sqlite3_stmt>(query.result()->handle(), "sqlite3_stmt*", "sqlite3_stmt*")
-               : nullptr;
-}
 
 void *odbcConnection(const QSqlDatabase &connection) {
     const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
@@ -87,5 +51,4 @@ QString odbcIdentifierQuote(const QSqlDatabase &connection) {
     // A blank: the database quotes no identifiers.
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(quote)).trimmed();
 }
-
 } // namespace velmoor::da::detail
