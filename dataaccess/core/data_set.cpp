@@ -606,12 +606,8 @@ void DataSet::gotoBookmark(const Bookmark &mark) {
         for (int i = 0; i < d_->spec.keyColumns.size(); ++i) {
             lhs += (i ? QStringLiteral(", ") : QStringLiteral("")) + d_->spec.keyColumns.at(i);
             values << mark.key.value(i);
-            const QString n = QString::number(values.size());
-            const DatabaseKind kind = d_->db->kind();
             rhs += (i ? QStringLiteral(", ") : QStringLiteral("")) +
-                   (kind == DatabaseKind::PostgreSQL ? u'$' + n
-                    : kind == DatabaseKind::ODBC     ? QStringLiteral("?") // in order, unnumbered
-                                                     : u'?' + n);
+                   detail::engineFor(d_->db->kind()).placeholder(values.size());
         }
         QString where =
             QStringLiteral("(") + lhs + QStringLiteral(") < (") + rhs + QStringLiteral(")");

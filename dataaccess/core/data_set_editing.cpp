@@ -17,21 +17,7 @@ namespace {
 constexpr const char *kRecordChanged = "Record not found or changed by another user";
 
 QString placeholder(const Database &db, qsizetype number) {
-    // ODBC marks are unnumbered: every statement here binds its values in
-    // the order their marks appear.
-    if (db.kind() == DatabaseKind::ODBC)
-        return QStringLiteral("?");
-    return (db.kind() == DatabaseKind::PostgreSQL ? u'$' : u'?') + QString::number(number);
-}
-
-// A value to compare on the server as the text it was read as, where
-// converting it (a numeric, a timestamp) could change it; bytes stay bytes.
-QVariant postgresValue(const detail::Row &row, int column) {
-    const QVariant v = row.value(column);
-    if (v.typeId() == QMetaType::QByteArray)
-        return v;
-    const QString text = row.text(column, ftUnknown);
-    return text.isNull() ? QStringLiteral("") : text; // a null string would go as NULL
+    return detail::engineFor(db.kind()).placeholder(number);
 }
 
 // "column holds the value read at row[column]", appending what it binds.
@@ -39,33 +25,7 @@ QString sameValue(const detail::DataSetState &d, const QString &sqlColumn, const
                   int column, QVariantList &values) {
     if (row.isNull(column))
         return sqlColumn + QStringLiteral(" IS NULL");
-    if (d.db->kind() != DatabaseKind::SQLite) {
-        values << postgresValue(row, column);
-        return sqlColumn + QStringLiteral(" = ") + placeholder(*d.db, values.size());
-    }
-    const QVariant v = row.value(column);
-    switch (v.typeId()) {
-    case QMetaType::Double:
-        // A REAL as the text SQLite made of it when it was read: exact,
-        // where a double written back and parsed again might not be.
-        values << row.text(column, ftUnknown);
-        return QStringLiteral("(typeof(") + sqlColumn + QStringLiteral(") = 'real' AND CAST(") +
-               sqlColumn + QStringLiteral(" AS TEXT) = ") + placeholder(*d.db, values.size()) +
-               u')';
-    case QMetaType::QString: {
-        // The bytes, whatever collation the column declares. An empty text
-        // is written out, since an empty string may travel as NULL.
-        const QString text = v.toString();
-        if (text.isEmpty())
-            return sqlColumn + QStringLiteral(" COLLATE BINARY IS ''");
-        values << text;
-        return sqlColumn + QStringLiteral(" COLLATE BINARY IS ") +
-               placeholder(*d.db, values.size());
-    }
-    default: // integers, and blobs byte by byte
-        values << v;
-        return sqlColumn + QStringLiteral(" IS ") + placeholder(*d.db, values.size());
-    }
+    return detail::engineFor(d.db->kind()).sameValue(sqlColumn, row, column, values);
 }
 
 // The condition that finds the record read as `row`, and only while it is
@@ -74,11 +34,7 @@ QString recordCondition(const DataSet &ds, const detail::DataSetState &d, const 
                         QVariantList &values) {
     QStringList parts;
     for (int i = 0; i < d.keyIndexes.size(); ++i) {
-        // ODBC: typed, as a driver may declare a text parameter's type and
-        // the database then refuses to compare it with a number.
-        values << (d.db->kind() != DatabaseKind::PostgreSQL
-                       ? row.value(d.keyIndexes.at(i))
-                       : postgresValue(row, d.keyIndexes.at(i)));
+        values << detail::engineFor(d.db->kind()).keyValue(row, d.keyIndexes.at(i));
         parts << d.spec.keyColumns.at(i) + QStringLiteral(" = ") +
                      placeholder(*d.db, values.size());
     }
@@ -143,10 +99,9 @@ void DataSet::setFieldValue(int row, int field, const QVariant &value) {
     // until the next refresh, even where its key or address changed.
     detail::claimConnection(*d.db, nullptr, true);
     std::unique_ptr<detail::RowSource> stored;
-    if (detail::stateOf(*d.db).local || d.db->kind() == DatabaseKind::ODBC) {
-        // Local files are virtual tables, which take no RETURNING, and an
-        // ODBC database may know none: the record is read again by its key,
-        // the new value where the edit changed part of it.
+    if (!detail::engineFor(d.db->kind()).returnsEditedRecord(*d.db)) {
+        // The record is read again by its key, the new value where the
+        // edit changed part of it.
         QSqlQuery q = detail::runStatement(*d.db, sql, values, true);
         if (q.numRowsAffected() == 0)
             throw Error(QString::fromLatin1(kRecordChanged));

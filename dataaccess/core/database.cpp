@@ -250,7 +250,7 @@ QString Database::quoteTableName(const QString &name) const {
     // a part that holds a dot or a quote written quoted; the parts are read
     // back from that form. A name not in it is taken whole as one name, so
     // the database reports it as it was given.
-    if (d_->kind == DatabaseKind::PostgreSQL) {
+    if (d_->kind != DatabaseKind::Unknown && detail::engineFor(d_->kind).listsQualifiedNames()) {
         const QStringList parts = detail::splitListedName(name);
         if (!parts.isEmpty()) {
             QStringList quoted;

@@ -1,5 +1,7 @@
 #include "engine.h"
 
+#include "row_chunk.h"
+
 namespace velmoor::da::detail {
 
 namespace {
@@ -9,6 +11,20 @@ constexpr DatabaseKind kServed[] = {DatabaseKind::SQLite, DatabaseKind::PostgreS
                                     DatabaseKind::ODBC, DatabaseKind::Standard};
 
 } // namespace
+
+QVariant readText(const Row &row, int column) {
+    const QVariant v = row.value(column);
+    if (v.typeId() == QMetaType::QByteArray)
+        return v;
+    const QString text = row.text(column, ftUnknown);
+    return text.isNull() ? QStringLiteral("") : text; // a null string would go as NULL
+}
+
+QString Engine::sameValue(const QString &sqlColumn, const Row &row, int column,
+                          QVariantList &values) const {
+    values << readText(row, column);
+    return sqlColumn + QStringLiteral(" = ") + placeholder(values.size());
+}
 
 DatabaseKind ownAliasKind(const QString &name, QString *spelled) {
     for (const DatabaseKind kind : kServed) {

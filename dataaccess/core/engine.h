@@ -10,6 +10,7 @@
 #include "row_address.h"
 #include "select_plan.h"
 #include "velmoor/dataaccess/database_kind.h"
+#include "velmoor/dataaccess/sql_params.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,6 +30,10 @@ class Database;
 namespace velmoor::da::detail {
 
 class RowSource;
+
+// A value as the text it was read as (bytes stay bytes; an empty text is
+// not NULL), to compare on the server where converting it could change it.
+QVariant readText(const Row &row, int column);
 
 // An entry of the alias being connected, by name ("PATH", "USER NAME").
 using AliasEntry = std::function<QString(const char *name)>;
@@ -98,6 +103,28 @@ public:
     // value into a literal or a body.
     virtual bool refusesNamesQtFinds() const { return false; }
 
+    // The statements the layer writes and how it reads them.
+    // The text of placeholder `number` (from 1): numbered `?n` by default.
+    virtual QString placeholder(qsizetype number) const { return u'?' + QString::number(number); }
+    // How a statement the user writes marks its parameters.
+    virtual PlaceholderStyle placeholderStyle() const { return PlaceholderStyle::QuestionMarks; }
+    // OFFSET n takes a LIMIT before it (`LIMIT -1 OFFSET n`).
+    virtual bool offsetNeedsLimit() const { return true; }
+    // Keyed reads come in LIMITed links: without a LIMIT the planner may
+    // sort the whole table before the first record, and a driver may read
+    // a whole result before it hands over its first record.
+    virtual bool readsInLinks(Database &db) const {
+        (void)db;
+        return false;
+    }
+    // No LIMIT or OFFSET every database behind the engine knows, nor row
+    // values: a restart steps over the records before, and a keyed one
+    // seeks with the key comparison spelt out, column by column.
+    virtual bool restartsByStepping() const { return false; }
+    // The row source says itself whether its statement changes nothing
+    // (RowSource::readOnly); otherwise the statement's text is judged.
+    virtual bool sourceTellsReadOnly() const { return false; }
+
     // Runs a statement and streams its records (see row_source.h).
     virtual std::unique_ptr<RowSource> openRows(Database &db, const QString &sql,
                                                 const QVariantList &values, bool script) const = 0;
@@ -133,6 +160,23 @@ public:
     // The records of a short statement the layer runs for itself.
     virtual QList<QVariantList> lookupRows(Database &db, const QString &sql,
                                            const QVariantList &values) const;
+
+    // How an edit finds the record read: the value of a key column to bind
+    // (as read by default), and the condition that a column still holds
+    // the value read (not NULL), appending what it binds. By default the
+    // value is compared as the text it was read as, where converting it (a
+    // numeric, a timestamp) could change it; bytes stay bytes.
+    virtual QVariant keyValue(const Row &row, int column) const { return row.value(column); }
+    virtual QString sameValue(const QString &sqlColumn, const Row &row, int column,
+                              QVariantList &values) const;
+    // An edited record comes back from its statement (RETURNING); where it
+    // cannot, it is read again by its key.
+    virtual bool returnsEditedRecord(Database &db) const {
+        (void)db;
+        return true;
+    }
+    // Table names listed as schema.table are read back as their parts.
+    virtual bool listsQualifiedNames() const { return false; }
 
     // Makes the table of that name readable first, where tables are files
     // made tables on demand.

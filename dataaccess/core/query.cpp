@@ -36,8 +36,7 @@ QString emptiedLocalTable(const QString &sql) {
 }
 
 PlaceholderStyle styleFor(const Database &db) {
-    return db.kind() == DatabaseKind::PostgreSQL ? PlaceholderStyle::DollarNumbered
-                                                 : PlaceholderStyle::QuestionMarks;
+    return detail::engineFor(db.kind()).placeholderStyle();
 }
 
 // The session's database of that name knows its kind even unconnected (from

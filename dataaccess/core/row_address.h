@@ -26,6 +26,10 @@ struct RecordIdentity {
     // deleted, so the values read must still be there as well. Holds the
     // table's columns for that comparison; empty otherwise.
     QStringList compareColumns;
+    // Where the key is the record's physical address: the condition that
+    // makes a read from the start scan in address order, from the first
+    // page, without a sort. Empty otherwise.
+    QString addressScan;
 };
 
 // The identity of the relation named (as SQL text, quoted or not). Views,

@@ -39,9 +39,10 @@ struct SelectPlan {
     // hidden columns (their first one's place there). Empty: read by position.
     QStringList seekColumns;
     int seekAt = 0;
-    // PostgreSQL's ctid as the order key: the physical order, read by TID
-    // range scans, which need no sort.
-    bool seekByAddress = false;
+    // The key is the record's physical address: a read from the start
+    // takes this condition, which makes the database scan in address order
+    // from the first page and needs no sort (RecordIdentity::addressScan).
+    QString addressScan;
 };
 
 } // namespace velmoor::da::detail

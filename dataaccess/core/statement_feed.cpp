@@ -21,10 +21,6 @@ namespace {
 constexpr qint64 kFirstLimit = 128;
 constexpr qint64 kLargestLimit = 65536;
 
-QString placeholder(bool postgres, qsizetype number) {
-    return (postgres ? u'$' : u'?') + QString::number(number);
-}
-
 } // namespace
 
 std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
@@ -35,9 +31,8 @@ std::unique_ptr<RowSource> openRowSource(Database &db, const QString &sql,
 }
 
 StatementFeed::StatementFeed(Database &db, SelectPlan plan, QString filter)
-    : db_(&db), plan_(std::move(plan)), filter_(std::move(filter)),
-      postgres_(db.kind() == DatabaseKind::PostgreSQL), odbc_(db.kind() == DatabaseKind::ODBC),
-      linked_(postgres_ || (odbc_ && stateOf(db).takesLimit)) {}
+    : db_(&db), plan_(std::move(plan)), filter_(std::move(filter)), engine_(&engineFor(db.kind())),
+      linked_(engine_->readsInLinks(db)) {}
 
 StatementFeed::~StatementFeed() {
     if (source_ && !rerunnable_)
@@ -45,10 +40,11 @@ StatementFeed::~StatementFeed() {
     closeSource();
 }
 
-QString StatementFeed::keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder) {
+QString StatementFeed::keyCondition(const SelectPlan &plan, const Engine &engine,
+                                    int firstPlaceholder) {
     QStringList marks;
     for (int i = 0; i < plan.seekColumns.size(); ++i)
-        marks << placeholder(postgres, firstPlaceholder + i);
+        marks << engine.placeholder(firstPlaceholder + i);
     // A row value compares the key column by column, as ORDER BY sorts it.
     return u'(' + plan.seekColumns.join(QStringLiteral(", ")) + QStringLiteral(") > (") +
            marks.join(QStringLiteral(", ")) + u')';
@@ -78,27 +74,25 @@ QString StatementFeed::keyedStatement(bool after, qint64 offset) const {
     QStringList where;
     if (!filter_.trimmed().isEmpty())
         where << u'(' + filter_ + u')';
-    if (after && odbc_)
+    if (after && engine_->restartsByStepping())
         where << spelledKeyCondition();
     else if (after)
-        where << keyCondition(plan_, postgres_, int(plan_.values.size()) + 1);
-    else if (plan_.seekByAddress)
-        // A condition on ctid makes the planner take a TID range scan, which
-        // runs in physical order from the first page: a plain scan may run
-        // in parallel or join another scan midway, in another order.
-        where << QStringLiteral("ctid >= '(0,0)'");
+        where << keyCondition(plan_, *engine_, int(plan_.values.size()) + 1);
+    else if (!plan_.addressScan.isEmpty())
+        where << plan_.addressScan;
     QString sql =
         QStringLiteral("SELECT ") + plan_.selectList + QStringLiteral(" FROM ") + plan_.source;
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    // A TID range scan already delivers in ctid order; a filter may let the
-    // planner use another index, so then the order is asked for.
-    if (!plan_.seekByAddress || !filter_.trimmed().isEmpty())
+    // An address scan already delivers in address order; a filter may let
+    // the planner use another index, so then the order is asked for.
+    if (plan_.addressScan.isEmpty() || !filter_.trimmed().isEmpty())
         sql += QStringLiteral(" ORDER BY ") + plan_.seekColumns.join(QStringLiteral(", "));
     if (linked_)
         sql += QStringLiteral(" LIMIT ") + QString::number(limit_);
     if (offset > 0)
-        sql += (postgres_ ? QStringLiteral(" OFFSET ") : QStringLiteral(" LIMIT -1 OFFSET ")) +
+        sql += (engine_->offsetNeedsLimit() ? QStringLiteral(" LIMIT -1 OFFSET ")
+                                            : QStringLiteral(" OFFSET ")) +
                QString::number(offset);
     return sql;
 }
@@ -116,8 +110,8 @@ void StatementFeed::open(const QString &sql, const QVariantList &values) {
     // The user's own statement runs as he wrote it the first time; every
     // later run, and everything built around it, is one statement.
     const bool script = !started_ && !plan_.isTable && sql == plan_.source;
-    if (started_ && postgres_ && !plan_.isTable)
-        rerunClosing_ = engineFor(db_->kind()).beginRerun(*db_);
+    if (started_ && !plan_.isTable)
+        rerunClosing_ = engine_->beginRerun(*db_);
     try {
         source_ = openRowSource(*db_, sql, values, script);
     } catch (...) {
@@ -139,7 +133,7 @@ bool StatementFeed::judgeRerunnable() const {
     if (plan_.isTable)
         return true;
     // SQLite says itself whether a statement writes.
-    if (!postgres_ && !odbc_)
+    if (engine_->sourceTellsReadOnly())
         return source_->readOnly();
     return readsOnly(plan_.source, db_->kind());
 }
@@ -151,7 +145,7 @@ void StatementFeed::openSkipping(const QString &sql, const QVariantList &values,
 }
 
 void StatementFeed::start(int row, const RowKey *after) {
-    if (odbc_) {
+    if (engine_->restartsByStepping()) {
         // Only keyed reads come in links; a query's one statement has no LIMIT.
         limit_ = linked_ && keyed() ? kFirstLimit : 0;
         if (!keyed())
@@ -163,11 +157,11 @@ void StatementFeed::start(int row, const RowKey *after) {
         return;
     }
     if (!keyed()) {
-        open(readStatementFrom(plan_, filter_, row, !postgres_), plan_.values);
+        open(readStatementFrom(plan_, filter_, row, engine_->offsetNeedsLimit()), plan_.values);
         limit_ = 0;
         return;
     }
-    limit_ = postgres_ ? kFirstLimit : 0;
+    limit_ = linked_ ? kFirstLimit : 0;
     QVariantList values = plan_.values;
     if (after && !after->isEmpty()) {
         values += *after;
@@ -203,7 +197,7 @@ bool StatementFeed::read(RowChunk &chunk, int max, qint64 byteLimit) {
         // last key, with a larger LIMIT.
         const qint64 next = std::min(limit_ * 2, kLargestLimit);
         QVariantList values = plan_.values;
-        values += odbc_ ? spelledKeyValues(lastKey_) : lastKey_;
+        values += engine_->restartsByStepping() ? spelledKeyValues(lastKey_) : lastKey_;
         source_.reset();
         limit_ = next;
         open(keyedStatement(true, 0), values);
@@ -222,24 +216,25 @@ void StatementFeed::stop() {
 }
 
 void StatementFeed::closeSource() {
-    // A PostgreSQL stream cancels what the server has not sent yet; a SQLite
-    // statement finalized ends its read transaction and so its lock. A
-    // LIMITed link tells how much it can have left.
+    // Letting the source go ends its statement: a stream cancels what the
+    // server has not sent yet, a finalized statement ends its read
+    // transaction and so its lock. A LIMITed link tells how much it can
+    // have left.
     if (source_ && limit_ > 0)
         source_->restAtMost(std::max<qint64>(limit_ - delivered_, 0));
     source_.reset();
     if (db_) {
         if (!rerunClosing_.isEmpty())
-            engineFor(db_->kind()).endRerun(*db_, rerunClosing_);
+            engine_->endRerun(*db_, rerunClosing_);
         releaseConnection(*db_, this);
     }
     rerunClosing_.clear();
 }
 
 void StatementFeed::finishOnce(bool keep) {
-    // Cancelling a stream that changes data would undo the change on
-    // PostgreSQL (the statement fails), and running it again would do it
-    // twice: the only sound end is its own.
+    // Cancelling a stream that changes data may undo the change (the
+    // statement fails), and running it again would do it twice: the only
+    // sound end is its own.
     try {
         bool more = true;
         while (more) {

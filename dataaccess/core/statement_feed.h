@@ -16,6 +16,8 @@ class Database;
 
 namespace velmoor::da::detail {
 
+class Engine;
+
 class RowSource;
 
 // The records of a data set's statement, for its row window. A table with
@@ -43,7 +45,7 @@ public:
 
 private:
     // "(key columns) > (placeholders)", numbered from firstPlaceholder.
-    static QString keyCondition(const SelectPlan &plan, bool postgres, int firstPlaceholder);
+    static QString keyCondition(const SelectPlan &plan, const Engine &engine, int firstPlaceholder);
     void open(const QString &sql, const QVariantList &values);
     QString keyedStatement(bool after, qint64 offset) const;
     // "(k1 > ?) OR (k1 = ? AND k2 > ?) ...", and the values for it.
@@ -64,28 +66,22 @@ private:
     QPointer<Database> db_;
     SelectPlan plan_;
     QString filter_;
-    bool postgres_;
-    // ODBC: no LIMIT or OFFSET every database knows, and plain `?` marks.
-    // A restart skips records by fetching them; a keyed one seeks with the
-    // key comparison spelt out (row values are not everywhere either).
-    bool odbc_;
-    // Keyed reads come in LIMITed links (below): PostgreSQL, and an ODBC
-    // database known to take LIMIT (a driver may read a whole result
-    // before handing over its first record).
+    // How its statements are written and read (Engine says why).
+    const Engine *engine_;
+    // Keyed reads come in LIMITed links (below).
     bool linked_;
     std::unique_ptr<RowSource> source_;
     QStringList names_;
     std::vector<ColumnType> types_;
-    // PostgreSQL keyed reads come in LIMITed links that grow by doubling:
-    // without a LIMIT the planner may sort the whole table before the first
-    // record. A link that delivered its whole LIMIT continues after its
-    // last key.
+    // Keyed reads in links (Engine::readsInLinks) have a LIMIT that grows
+    // by doubling. A link that delivered its whole LIMIT continues after
+    // its last key.
     qint64 limit_ = 0;
     qint64 delivered_ = 0;
     RowKey lastKey_;
     bool started_ = false;
     bool rerunnable_ = true;
-    // PostgreSQL: what ends the read-only block a re-run runs in.
+    // What ends the read-only block a re-run runs in (Engine::beginRerun).
     QByteArray rerunClosing_;
     // The rest of a once-only result, read when its stream had to stop.
     bool kept_ = false;

@@ -43,11 +43,10 @@ detail::SelectPlan Table::selectPlan(Database &db) const {
     spec.selectList += detail::planEditing(spec, id, spec.source, true);
     spec.orderBy = id.key.join(QStringLiteral(", "));
     // Read by keyset paging on the same key: its values are the first of
-    // the layer's columns. PostgreSQL's ctid is the physical order.
+    // the layer's columns.
     spec.seekColumns = id.key;
     spec.seekAt = 0;
-    spec.seekByAddress =
-        db.kind() == DatabaseKind::PostgreSQL && id.key == QStringList{QStringLiteral("ctid")};
+    spec.addressScan = id.addressScan;
     return spec;
 }
 

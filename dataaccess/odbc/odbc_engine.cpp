@@ -186,6 +186,10 @@ bool OdbcEngine::connectionLost(Database &db) const {
     return odbcConnectionDead(db.connection());
 }
 
+bool OdbcEngine::readsInLinks(Database &db) const {
+    return stateOf(db).takesLimit;
+}
+
 std::unique_ptr<RowSource> OdbcEngine::openRows(Database &db, const QString &sql,
                                                 const QVariantList &values, bool) const {
     // The driver is given one statement to prepare or run.

@@ -18,8 +18,19 @@ public:
     bool oneStreamPerConnection() const override { return true; }
     // Forward-only: the one cursor every driver has.
     bool forwardOnly(bool) const override { return true; }
+    // Unnumbered marks: every statement the layer writes binds its values
+    // in the order their marks appear.
+    QString placeholder(qsizetype) const override { return QStringLiteral("?"); }
+    // Only where the database behind the data source is known to take LIMIT.
+    bool readsInLinks(Database &db) const override;
+    bool restartsByStepping() const override { return true; }
     std::unique_ptr<RowSource> openRows(Database &db, const QString &sql,
                                         const QVariantList &values, bool script) const override;
+    // (A key value is bound typed, as read: a driver may declare a text
+    // parameter's type, and the database then refuses to compare it with
+    // a number.)
+    // A database may know no RETURNING.
+    bool returnsEditedRecord(Database &) const override { return false; }
     RecordIdentity recordIdentity(Database &db, const QString &relation) const override;
     QStringList tableNames(Database &db) const override;
     QStringList columnNames(Database &db, const QString &table) const override;

@@ -15,6 +15,11 @@ public:
     // stands on the connection when a row stream starts.
     bool forwardOnly(bool) const override { return false; }
     bool refusesNamesQtFinds() const override { return true; }
+    QString placeholder(qsizetype number) const override { return u'$' + QString::number(number); }
+    PlaceholderStyle placeholderStyle() const override { return PlaceholderStyle::DollarNumbered; }
+    bool offsetNeedsLimit() const override { return false; }
+    // Without a LIMIT the planner may sort the whole table first.
+    bool readsInLinks(Database &) const override { return true; }
     std::unique_ptr<RowSource> openRows(Database &db, const QString &sql,
                                         const QVariantList &values, bool script) const override;
     std::vector<ColumnType> describe(Database &db, const QString &sql,
@@ -28,6 +33,10 @@ public:
     qint64 writeRecord(Database &db, const QString &sql, const QVariantList &values) const override;
     QList<QVariantList> lookupRows(Database &db, const QString &sql,
                                    const QVariantList &values) const override;
+    // A key compared as the text it was read as, like every other value.
+    QVariant keyValue(const Row &row, int column) const override { return readText(row, column); }
+    // Tables off the search path are listed as schema.table.
+    bool listsQualifiedNames() const override { return true; }
     RecordIdentity recordIdentity(Database &db, const QString &relation) const override;
     QStringList tableNames(Database &db) const override;
     QStringList columnNames(Database &db, const QString &table) const override;

@@ -35,6 +35,10 @@ RecordIdentity postgresIdentity(Database &db, const QString &relation) {
     // the next one; xmin (the inserting transaction) tells them apart.
     id.key = {QStringLiteral("ctid")};
     id.versions = {QStringLiteral("xmin")};
+    // A condition on ctid makes the planner take a TID range scan, which
+    // runs in physical order from the first page: a plain scan may run in
+    // parallel or join another scan midway, in another order.
+    id.addressScan = QStringLiteral("ctid >= '(0,0)'");
     return id;
 }
 } // namespace velmoor::da::detail

@@ -99,6 +99,35 @@ std::unique_ptr<RowSource> SqliteEngine::openRows(Database &db, const QString &s
     return openSqliteRows(db, sql, values);
 }
 
+QString SqliteEngine::sameValue(const QString &sqlColumn, const Row &row, int column,
+                                QVariantList &values) const {
+    const QVariant v = row.value(column);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        // A REAL as the text SQLite made of it when it was read: exact,
+        // where a double written back and parsed again might not be.
+        values << row.text(column, ftUnknown);
+        return QStringLiteral("(typeof(") + sqlColumn + QStringLiteral(") = 'real' AND CAST(") +
+               sqlColumn + QStringLiteral(" AS TEXT) = ") + placeholder(values.size()) + u')';
+    case QMetaType::QString: {
+        // The bytes, whatever collation the column declares. An empty text
+        // is written out, since an empty string may travel as NULL.
+        const QString text = v.toString();
+        if (text.isEmpty())
+            return sqlColumn + QStringLiteral(" COLLATE BINARY IS ''");
+        values << text;
+        return sqlColumn + QStringLiteral(" COLLATE BINARY IS ") + placeholder(values.size());
+    }
+    default: // integers, and blobs byte by byte
+        values << v;
+        return sqlColumn + QStringLiteral(" IS ") + placeholder(values.size());
+    }
+}
+
+bool SqliteEngine::returnsEditedRecord(Database &db) const {
+    return !stateOf(db).local;
+}
+
 void SqliteEngine::prepareTable(Database &db, const QString &name) const {
     if (stateOf(db).local)
         attachLocalTable(db, name);
