@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-
-#include <sqlite3.h>
 
 namespace velmoor::da {
 class Database;
@@ -12,7 +9,9 @@ class Database;
 namespace velmoor::da::detail {
 
 // Tables opened by path (no alias) are read through an in-memory SQLite
-// database in which each file is a virtual table named by its path.
+// database in which each file is a virtual table named by its path. The
+// connection's modules and a folder's tables are local/'s
+// (local/local_folder.h); this is the part that keeps a database's list.
 
 // Makes the file a table of a local database, again: the file at the path
 // `name` for tables opened by path, the file `name` of a folder alias's
@@ -20,21 +19,11 @@ namespace velmoor::da::detail {
 // is no table file of a folder is left to SQLite.
 void attachLocalTable(Database &db, const QString &name);
 
-// Makes every dBASE and Paradox file of `folder` a table named by its file
-// name ("books.dbf"), listed in `names`. A file that cannot be read is left
-// out and named, with its reason, in `leftOut` (one message for all of
-// them); the folder's tables still connect. The message of a folder that is
-// not there, or empty.
-QString attachFolderTables(sqlite3 *handle, const QString &folder, QStringList &names,
-                           QString &leftOut);
-
-// Readies another connection (the record counter's) with the same tables:
-// `tables` are paths, or file names in `folder` when it is given. SQLite's
-// result code; `error` gets the message.
-int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QString &folder,
-                           QString &error);
-
-// Registers the local file modules on the local database's connection.
-int registerLocalModules(sqlite3 *handle);
+// local/'s modules know nothing of long calls: this gives them the layer's
+// watch, for a column's index (read on a connection of its own) and between
+// the files of a folder's connect. Called before local tables are made on
+// a connection; outside a long call the watches cost nothing. (The loadable
+// extension, which has no long calls, links local/ alone and runs unwatched.)
+void watchLocalTables();
 
 } // namespace velmoor::da::detail

@@ -5,7 +5,7 @@
 #include "local_table_fixture.h"
 #include "test_databases.h"
 
-#include "sqlite/local_tables.h"
+#include "local/local_folder.h"
 
 #include "velmoor/dataaccess/query.h"
 #include "velmoor/dataaccess/session.h"
