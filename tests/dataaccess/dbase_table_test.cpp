@@ -1,5 +1,6 @@
 // dBASE files opened by their path: the fixtures are written by shapelib
 // itself, in a temporary folder.
+#include "dbase_fixture.h"
 #include "local_table_fixture.h"
 
 #include "velmoor/dataaccess/database.h"
@@ -19,12 +20,7 @@
 namespace velmoor::da::test {
 namespace {
 
-struct FieldDef {
-    const char *name;
-    char type; // dBASE type letter
-    int width;
-    int decimals;
-};
+using FieldDef = DbaseField;
 
 class DbaseTables : public LocalTableTest {
 protected:
@@ -34,14 +30,7 @@ protected:
                       const std::vector<FieldDef> &fields,
                       const std::function<void(DBFHandle)> &fill) {
         const QString path = dir.filePath(name);
-        DBFHandle h = DBFCreateEx(QFile::encodeName(path).constData(), codePage);
-        EXPECT_NE(h, nullptr) << path.toStdString();
-        if (!h)
-            return path;
-        for (const FieldDef &f : fields)
-            EXPECT_GE(DBFAddNativeFieldType(h, f.name, f.type, f.width, f.decimals), 0) << f.name;
-        fill(h);
-        DBFClose(h);
+        writeDbaseTable(path, codePage, fields, fill);
         return path;
     }
 
