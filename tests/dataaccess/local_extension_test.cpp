@@ -40,6 +40,8 @@ protected:
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELMOOR_CODEPAGE"), codePage);
+        if (!QStringLiteral(VELMOOR_SHELL_PRELOAD).isEmpty())
+            environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELMOOR_SHELL_PRELOAD));
         shell.setProcessEnvironment(environment);
         shell.start(QStringLiteral(VELMOOR_SQLITE3_SHELL),
                     {QStringLiteral("-batch"), QStringLiteral(":memory:")});
