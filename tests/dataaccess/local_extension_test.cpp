@@ -135,28 +135,32 @@ TEST_F(LocalExtension, TextIsReadInTheFilesCodePage) {
 }
 
 // A call the extension cannot carry out fails that statement with a message
-// that says why; the shell goes on with the next one.
+// that says why, and so does a call from a view, which could read and write
+// files for whoever made the database; the shell goes on with the next one.
 TEST_F(LocalExtension, ABadCallFailsWithAClearMessage) {
     writeBooks("LDID/201", kBook1251);
     const struct {
-        QString call;
+        QString statements;
         QString message;
     } cases[] = {
-        {QStringLiteral("local_folder(%1)").arg(literal(QStringLiteral("missing"))),
+        {QStringLiteral("SELECT local_folder(%1);").arg(literal(QStringLiteral("missing"))),
          QStringLiteral("Folder %1 does not exist")
              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("missing"))))},
-        {QStringLiteral("local_folder(%1)").arg(literal(QStringLiteral("books.dbf"))),
+        {QStringLiteral("SELECT local_folder(%1);").arg(literal(QStringLiteral("books.dbf"))),
          QStringLiteral("does not exist")},
-        {QStringLiteral("local_folder('')"),
+        {QStringLiteral("SELECT local_folder('');"),
          QStringLiteral("local_folder takes the path of a folder")},
-        {QStringLiteral("local_folder(NULL)"),
+        {QStringLiteral("SELECT local_folder(NULL);"),
          QStringLiteral("local_folder takes the path of a folder")},
-        {QStringLiteral("local_folder(%1, 'NO-SUCH')").arg(literal()),
+        {QStringLiteral("SELECT local_folder(%1, 'NO-SUCH');").arg(literal()),
          QStringLiteral("no code page known here: NO-SUCH")},
+        {QStringLiteral("CREATE VIEW v AS SELECT local_folder(%1) AS n;\nSELECT n FROM v;")
+             .arg(literal()),
+         QStringLiteral("unsafe use of local_folder()")},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.call.toStdString());
-        const ShellRun shell = run(QStringLiteral("SELECT %1;\nSELECT 'next';\n").arg(c.call));
+        SCOPED_TRACE(c.statements.toStdString());
+        const ShellRun shell = run(c.statements + QStringLiteral("\nSELECT 'next';\n"));
         EXPECT_TRUE(shell.err.contains(c.message)) << shell.err.toStdString();
         EXPECT_EQ(shell.out, QStringLiteral("next\n"));
         EXPECT_EQ(shell.status, QProcess::NormalExit);
