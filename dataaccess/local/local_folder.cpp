@@ -4,7 +4,6 @@
 #include "paradox_vtab.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 #include <atomic>
 

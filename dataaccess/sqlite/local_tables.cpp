@@ -3,9 +3,9 @@
 #include "core/database_state.h"
 #include "local/local_folder.h"
 #include "local/local_index_build.h"
+#include "sqlite_native.h"
 #include "velmoor/dataaccess/database.h"
 #include "velmoor/dataaccess/error.h"
-#include "sqlite_native.h"
 #include "velmoor/dataaccess/long_call.h"
 
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "core/name_order.h"
 #include "core/row_source.h"
 #include "local/local_code_pages.h"
+#include "local/local_folder.h"
 #include "local_tables.h"
 #include "sqlite_native.h"
 #include "velmoor/dataaccess/database.h"
@@ -191,6 +192,9 @@ void FolderEngine::connect(Database &db, const AliasEntry &entry, const QString 
     connection.setDatabaseName(QStringLiteral(":memory:"));
     sqlite3 *handle = connection.open() ? sqliteConnection(connection) : nullptr;
     watchSqlite(handle);
+    // Set here, on the thread that connects, before any table is made: the
+    // count's connection then finds them set.
+    watchLocalTables();
     const int rc = handle ? registerLocalModules(handle) : SQLITE_ERROR;
     QString failed;
     state.connectNotice.clear();
