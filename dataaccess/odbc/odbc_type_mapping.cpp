@@ -1,8 +1,7 @@
 // ODBC's SQL types as field types (the table in type_mapping.h).
 #include "velmoor/dataaccess/type_mapping.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "odbc_api.h"
 
 namespace velmoor::da {
 
