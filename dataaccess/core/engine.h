@@ -2,8 +2,9 @@
 // none of their C headers: each kind of database is served by an Engine of
 // its own folder (sqlite/, postgres/, odbc/), and the layer's engines.cpp
 // puts them together. Every difference between engines that core must act
-// on is a call or an answer here; what stays in core is SQL text (a
-// placeholder's spelling, OFFSET), which follows the database's kind.
+// on is a call or an answer here, the SQL the layer writes for one
+// included. What stays in core by the database's kind is how the user's own
+// SQL text is read (quotes, comments, parameter marks: sql_params, sql_shape).
 #pragma once
 
 #include "column_types.h"

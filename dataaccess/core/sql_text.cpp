@@ -39,11 +39,12 @@ QString countStatement(const SelectPlan &spec, const QString &filter) {
            QStringLiteral("\n) AS velmoor_q") + whereClause(filter);
 }
 
-QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset, bool sqlite) {
+QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset,
+                          bool offsetNeedsLimit) {
     if (offset <= 0)
         return readStatement(spec, filter);
     const QString tail =
-        (sqlite ? QStringLiteral(" LIMIT -1 OFFSET ") : QStringLiteral(" OFFSET ")) +
+        (offsetNeedsLimit ? QStringLiteral(" LIMIT -1 OFFSET ") : QStringLiteral(" OFFSET ")) +
         QString::number(offset);
     if (spec.isTable)
         return readStatement(spec, filter) + tail;

@@ -12,7 +12,8 @@ namespace velmoor::da::detail {
 QString readStatement(const SelectPlan &spec, const QString &filter);
 QString countStatement(const SelectPlan &spec, const QString &filter);
 // The read statement starting at a row; offset 0 gives readStatement.
-QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset, bool sqlite);
+QString readStatementFrom(const SelectPlan &spec, const QString &filter, int offset,
+                          bool offsetNeedsLimit);
 // Statement text without trailing blanks and semicolons, so it can be wrapped.
 QString trimStatement(const QString &sql);
 
