@@ -111,8 +111,9 @@ Cursor *cursorOf(sqlite3_vtab_cursor *cur) {
     return reinterpret_cast<Cursor *>(cur);
 }
 
-int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out,
-                 char **error) {
+int connectTable(sqlite3 *db, void *clientData, int argc, const char *const *argv,
+                 sqlite3_vtab **out, char **error) {
+    applyModuleUse(db, clientData);
     auto table = std::make_unique<Table>();
     if (!pathArgument(argc, argv, kDbaseModule, "dBASE", table->path, error))
         return SQLITE_ERROR;
@@ -568,7 +569,7 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
 
 } // namespace
 
-int registerDbaseModule(sqlite3 *handle) {
+int registerDbaseModule(sqlite3 *handle, ModuleUse use) {
     // Records are of one length, so any record number is one seek away:
     // rowid bounds (the layer's keyed paging) narrow the scan, and rowid
     // order is the file's own. Changes go to a copy of the file, made at the
@@ -583,7 +584,7 @@ int registerDbaseModule(sqlite3 *handle) {
                                                       .eof = &atEnd,
                                                       .column = &column,
                                                       .rowid = &rowid});
-    return sqlite3_create_module(handle, kDbaseModule, &module, nullptr);
+    return sqlite3_create_module(handle, kDbaseModule, &module, moduleClientData(use));
 }
 
 QString dbaseTableStatement(const QString &quotedName, const QString &path) {

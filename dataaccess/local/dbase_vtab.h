@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module_use.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -16,7 +18,7 @@ namespace velmoor::da::detail {
 inline constexpr const char *kDbaseModule = "velmoor_dbase";
 
 // Registers the module on a connection; SQLite's result code.
-int registerDbaseModule(sqlite3 *handle);
+int registerDbaseModule(sqlite3 *handle, ModuleUse use = ModuleUse::Anywhere);
 
 // The statement that makes `quotedName` (SQL text) a table over the dBASE
 // file at `path`.

@@ -86,9 +86,10 @@ sqlite3_extension_init(sqlite3 *db, char **errorMessage, const sqlite3_api_routi
             linkedSqliteLibVersion()(), sqlite3_libversion());
         return SQLITE_ERROR;
     }
-    int rc = registerLocalModules(db);
     // Reading and writing files is for statements the user typed, not for
-    // the views and triggers of a database file someone else made.
+    // the views and triggers of a database file someone else made: the
+    // modules' tables and local_folder alike.
+    int rc = registerLocalModules(db, ModuleUse::DirectOnly);
     const int flags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
     for (int argc : {1, 2})
         if (rc == SQLITE_OK)

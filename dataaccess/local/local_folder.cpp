@@ -90,9 +90,9 @@ void setFolderConnectWatch(bool (*stopRequested)()) {
     folderConnectWatch = stopRequested;
 }
 
-int registerLocalModules(sqlite3 *handle) {
-    const int rc = registerDbaseModule(handle);
-    return rc == SQLITE_OK ? registerParadoxModule(handle) : rc;
+int registerLocalModules(sqlite3 *handle, ModuleUse use) {
+    const int rc = registerDbaseModule(handle, use);
+    return rc == SQLITE_OK ? registerParadoxModule(handle, use) : rc;
 }
 
 int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QString &folder,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module_use.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,7 +36,7 @@ int prepareLocalConnection(sqlite3 *handle, const QStringList &tables, const QSt
                            QString &error);
 
 // Registers the local file modules on the local database's connection.
-int registerLocalModules(sqlite3 *handle);
+int registerLocalModules(sqlite3 *handle, ModuleUse use = ModuleUse::Anywhere);
 
 // The statement that makes `quotedName` (SQL text) a table over the file at
 // `path`, by its extension; empty for a file of no kind we read.

@@ -286,6 +286,22 @@ void rowidRange(int plan, int argc, sqlite3_value **argv, sqlite3_int64 records,
     end = last >= from ? int(last) : first;
 }
 
+namespace {
+
+// The client data of a module whose tables are for direct statements only.
+char directOnlyMark;
+
+} // namespace
+
+void *moduleClientData(ModuleUse use) {
+    return use == ModuleUse::DirectOnly ? &directOnlyMark : nullptr;
+}
+
+void applyModuleUse(sqlite3 *db, void *clientData) {
+    if (clientData == &directOnlyMark)
+        sqlite3_vtab_config(db, SQLITE_VTAB_DIRECTONLY);
+}
+
 sqlite3_module localModule(const LocalModuleEntries &entries) {
     sqlite3_module m{};
     m.iVersion = 1;

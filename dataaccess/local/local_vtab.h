@@ -2,6 +2,7 @@
 
 #include "local_index_cache.h"
 #include "local_writer.h"
+#include "module_use.h"
 
 #include <QString>
 #include <QStringList>

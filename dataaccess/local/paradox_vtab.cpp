@@ -91,8 +91,9 @@ QString declaredType(const PxColumn &c) {
     }
 }
 
-int connectTable(sqlite3 *db, void *, int argc, const char *const *argv, sqlite3_vtab **out,
-                 char **error) {
+int connectTable(sqlite3 *db, void *clientData, int argc, const char *const *argv,
+                 sqlite3_vtab **out, char **error) {
+    applyModuleUse(db, clientData);
     auto table = std::make_unique<Table>();
     if (!pathArgument(argc, argv, kParadoxModule, "Paradox", table->path, error))
         return SQLITE_ERROR;
@@ -329,7 +330,7 @@ int column(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int i) {
 
 } // namespace
 
-int registerParadoxModule(sqlite3 *handle) {
+int registerParadoxModule(sqlite3 *handle, ModuleUse use) {
     // pxlib finds any record by its number through the block list it
     // builds at open, so rowid bounds narrow the scan. The records are read
     // into the writer by the first change of a transaction.
@@ -342,7 +343,7 @@ int registerParadoxModule(sqlite3 *handle) {
                                                       .eof = &atEnd,
                                                       .column = &column,
                                                       .rowid = &rowid});
-    return sqlite3_create_module(handle, kParadoxModule, &module, nullptr);
+    return sqlite3_create_module(handle, kParadoxModule, &module, moduleClientData(use));
 }
 
 QString paradoxTableStatement(const QString &quotedName, const QString &path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module_use.h"
+
 #include <QString>
 
 #include <sqlite3.h>
@@ -15,7 +17,7 @@ namespace velmoor::da::detail {
 inline constexpr const char *kParadoxModule = "velmoor_paradox";
 
 // Registers the module on a connection; SQLite's result code.
-int registerParadoxModule(sqlite3 *handle);
+int registerParadoxModule(sqlite3 *handle, ModuleUse use = ModuleUse::Anywhere);
 
 // The statement that makes `quotedName` (SQL text) a table over the Paradox
 // file at `path`.

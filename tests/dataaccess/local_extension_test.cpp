@@ -167,6 +167,39 @@ TEST_F(LocalExtension, ABadCallFailsWithAClearMessage) {
     }
 }
 
+// The views and triggers of a database reach no file through the modules:
+// someone else's database file could otherwise read or overwrite files of
+// whoever opens it. The table itself, used directly, reads and deletes.
+TEST_F(LocalExtension, AViewOrTriggerOfTheDatabaseCannotReachAFile) {
+    writeBooks("LDID/201", kBook1251);
+    QFile file(dir.filePath(QStringLiteral("books.dbf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const ShellRun shell =
+        run(QStringLiteral("CREATE VIRTUAL TABLE main.b USING velmoor_dbase(%1);\n"
+                           "CREATE VIEW v AS SELECT * FROM b;\n"
+                           "SELECT count(*) FROM v;\n"
+                           "CREATE TABLE x(a);\n"
+                           "CREATE TRIGGER t AFTER INSERT ON x BEGIN DELETE FROM b; END;\n"
+                           "INSERT INTO x VALUES (1);\n"
+                           "SELECT count(*) FROM b;\n")
+                .arg(literal(QStringLiteral("books.dbf"))));
+    EXPECT_EQ(shell.err.count(QStringLiteral("unsafe use of virtual table \"b\"")), 2)
+        << shell.err.toStdString();
+    EXPECT_EQ(shell.out, QStringLiteral("2\n"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    const ShellRun direct =
+        run(QStringLiteral("CREATE VIRTUAL TABLE main.b USING velmoor_dbase(%1);\n"
+                           "DELETE FROM b WHERE N = 1;\n"
+                           "SELECT count(*) FROM b;\n")
+                .arg(literal(QStringLiteral("books.dbf"))));
+    EXPECT_EQ(direct.err, QString());
+    EXPECT_EQ(direct.out, QStringLiteral("1\n"));
+}
+
 // A file that cannot be read fails the call, naming it; the folder's other
 // files are tables all the same.
 TEST_F(LocalExtension, AnUnreadableFileIsNamedAndTheOthersAreMade) {
