@@ -1,6 +1,9 @@
 #include "engine.h"
 
+#include "database_state.h"
 #include "row_chunk.h"
+
+#include <QSqlQuery>
 
 namespace velmoor::da::detail {
 
@@ -24,6 +27,10 @@ QString Engine::sameValue(const QString &sqlColumn, const Row &row, int column,
                           QVariantList &values) const {
     values << readText(row, column);
     return sqlColumn + QStringLiteral(" = ") + placeholder(values.size());
+}
+
+qint64 Engine::writeRecord(Database &db, const QString &sql, const QVariantList &values) const {
+    return runStatement(db, sql, values, true).numRowsAffected();
 }
 
 DatabaseKind ownAliasKind(const QString &name, QString *spelled) {

@@ -22,10 +22,6 @@ QList<QVariantList> Engine::lookupRows(Database &db, const QString &sql,
     return rows;
 }
 
-qint64 Engine::writeRecord(Database &db, const QString &sql, const QVariantList &values) const {
-    return runStatement(db, sql, values, true).numRowsAffected();
-}
-
 QList<QVariantList> lookupRows(Database &db, const QString &sql, const QVariantList &values) {
     if (!db.connected())
         throwNotConnected(db);

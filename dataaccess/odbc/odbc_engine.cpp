@@ -31,11 +31,8 @@ constexpr int kProbeLoginSeconds = 30;
 // authorization) is the standard's, 28P01 PostgreSQL's own.
 bool demandsPassword(const QSqlError &error) {
     const QString code = error.nativeErrorCode();
-    const QString text = errorText(error);
     return code.contains(QStringLiteral("28000")) || code.contains(QStringLiteral("28P01")) ||
-           text.contains(QStringLiteral("no password supplied")) ||
-           text.contains(QStringLiteral("password authentication failed")) ||
-           text.contains(QStringLiteral("password"), Qt::CaseInsensitive);
+           errorText(error).contains(QStringLiteral("password"), Qt::CaseInsensitive);
 }
 
 // Qt makes "DSN=name" of the name unless it looks like a connection string

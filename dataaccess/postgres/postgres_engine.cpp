@@ -34,13 +34,7 @@ public:
     std::unique_ptr<RowSource> open(const QString &sql, const QVariantList &values) override {
         return openPostgresRows(conn_, sql, values);
     }
-    void cancel() override {
-        if (PGcancel *cancel = PQgetCancel(conn_)) {
-            char message[256];
-            PQcancel(cancel, message, sizeof message);
-            PQfreeCancel(cancel);
-        }
-    }
+    void cancel() override { sendCancel(conn_); }
 
 private:
     PGconn *conn_;

@@ -32,6 +32,10 @@ class RowSource;
 PGconn *postgresConnection(const QSqlDatabase &connection);
 PGresult *postgresResult(const QSqlQuery &query);
 
+// Asks the server to stop what the connection runs (libpq opens a
+// connection of its own for it); callable from another thread.
+void sendCancel(PGconn *conn);
+
 // Waits until PQgetResult will not block, running the open long call's
 // pump meanwhile and sending its cancel to the server. Without a long call
 // it returns at once and PQgetResult blocks as it always did.

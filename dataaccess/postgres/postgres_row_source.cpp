@@ -116,11 +116,7 @@ public:
             drain();
         } else if (!done_) {
             // Stop the server from sending the rest of a large result.
-            if (PGcancel *cancel = PQgetCancel(conn_)) {
-                char message[256];
-                PQcancel(cancel, message, sizeof message);
-                PQfreeCancel(cancel);
-            }
+            sendCancel(conn_);
             drain();
         }
     }

@@ -4,12 +4,8 @@
 #include "velmoor/dataaccess/long_call.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <optional>
 #include <poll.h>
-#include <thread>
 #include <vector>
 
 namespace velmoor::da::detail {
@@ -22,6 +18,8 @@ constexpr int kSocketWaitMs = 10;
 // another one.
 constexpr int kCancelAgainMs = 250;
 
+} // namespace
+
 void sendCancel(PGconn *conn) {
     // libpq opens a connection of its own to ask the server to stop.
     if (PGcancel *cancel = PQgetCancel(conn)) {
@@ -30,8 +28,6 @@ void sendCancel(PGconn *conn) {
         PQfreeCancel(cancel);
     }
 }
-
-} // namespace
 
 void awaitPostgres(PGconn *conn) {
     LongCall *call = LongCall::current();
